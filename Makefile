@@ -1,0 +1,45 @@
+# The two commands a new user needs:
+#   make run    installs what is missing, builds, and starts the program on the sample handbook
+#   make test   installs what is missing, builds, and runs every test (normal and sanitizer builds)
+.PHONY: all deps build run test test-default test-asan asan fuzz bench sample clean
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	cd sample && ../build/default/program/handbook
+
+test-default: build
+	scripts/with-xvfb.sh ctest --preset default -j 2
+
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+test-asan: asan
+	ASAN_OPTIONS=detect_leaks=0 scripts/with-xvfb.sh ctest --preset asan -j 2
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+test: test-default test-asan fuzz
+
+bench: build
+	scripts/with-xvfb.sh scripts/run-benchmarks.sh build/default
+
+sample:
+	python3 tools/make_sample.py sample
+
+clean:
+	rm -rf build

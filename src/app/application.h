@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+namespace handbook {
+
+// The application object. Its error handler shows the message of an error that left a handler
+// in an error box and lets the event loop go on.
+class HandbookApplication final : public QApplication
+{
+    Q_OBJECT
+public:
+    HandbookApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    static void showErrorBox(const QString &message);
+};
+
+} // namespace handbook

@@ -1,0 +1,67 @@
+#include "paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace handbook {
+
+QString workingRoot()
+{
+    QString dir = QDir::currentPath();
+    if (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    return QDir::toNativeSeparators(dir);
+}
+
+QString programFolder()
+{
+    QString dir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    if (!dir.endsWith(QDir::separator()))
+        dir += QDir::separator();
+    return dir;
+}
+
+QString formPath(const QString &root, QStringView literal)
+{
+    QString relative = literal.toString();
+    relative.replace(u'\\', QDir::separator());
+    return resolveIgnoringCase(root + relative);
+}
+
+QString resolveIgnoringCase(const QString &absolutePath)
+{
+    if (absolutePath.isEmpty() || QFileInfo::exists(absolutePath))
+        return absolutePath;
+
+    const QChar sep = QDir::separator();
+    const QStringList parts = absolutePath.split(sep);
+    QString resolved = parts.first(); // empty on Unix: the path starts at the root
+    qsizetype i = 1;
+    for (; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const QString base = resolved.isEmpty() ? QString(sep) : resolved;
+        const QString exact = resolved + sep + part;
+        if (part.isEmpty() || part == u"." || part == u".." || QFileInfo::exists(exact)) {
+            resolved = exact;
+            continue;
+        }
+        const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot);
+        QString match;
+        for (const QString &entry : entries) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            break;
+        resolved += sep + match;
+    }
+    for (; i < parts.size(); ++i)
+        resolved += sep + parts.at(i);
+    return resolved;
+}
+
+} // namespace handbook

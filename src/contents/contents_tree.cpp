@@ -1,0 +1,6 @@
+#include "contents_tree.h"
+
+ContentsTree::ContentsTree(QWidget *parent)
+    : QTreeWidget(parent)
+{
+}

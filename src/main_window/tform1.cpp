@@ -1,0 +1,103 @@
+#include "tform1.h"
+
+#include "handler.h"
+#include "paths.h"
+#include "tform3.h"
+#include "tlogo.h"
+#include "window_set.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+using handbook::connectHandler;
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+{
+    m_ui.setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    resize(DesignSize);
+    m_ui.sPanel1->captureDesignLayout(DesignSize.width());
+    m_ui.sSplitter1->setControls(m_ui.sScrollBox1, m_ui.WebBrowser1);
+
+    connectHandler(m_ui.sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
+    connectHandler(m_ui.sBitBtn2, &QPushButton::clicked, this, &TForm1::sBitBtn2Click);
+    connectHandler(m_ui.sBitBtn3, &QPushButton::clicked, this, &TForm1::sBitBtn3Click);
+    connectHandler(m_ui.sBitBtn4, &QPushButton::clicked, this, &TForm1::sBitBtn4Click);
+    connectHandler(m_ui.sBitBtn5, &QPushButton::clicked, this, &TForm1::sBitBtn5Click);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+
+    handbook::runHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    using namespace handbook;
+    checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), u"\\teoria\\INDEX.HTML")));
+}
+
+void TForm1::FormShow()
+{
+    if (Logo)
+        Logo->ShowModal();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    // A window restored from the task bar is shown again by the window system; only the
+    // program's own showing counts.
+    if (!event->spontaneous())
+        handbook::runHandler([this] { FormShow(); });
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
+}
+
+void TForm1::togglePane(ImageButton *button, QWidget *pane)
+{
+    button->Tag += 1;
+    if (button->Tag == 1) {
+        pane->setVisible(true);
+    } else if (button->Tag == 2) {
+        pane->setVisible(false);
+        button->Tag = 0;
+    }
+}
+
+void TForm1::sBitBtn1Click()
+{
+    togglePane(m_ui.sBitBtn1, m_ui.sScrollBox1);
+}
+
+void TForm1::sBitBtn2Click()
+{
+    togglePane(m_ui.sBitBtn2, m_ui.sPanel3);
+}
+
+void TForm1::sBitBtn3Click()
+{
+    if (Form3)
+        Form3->ShowOnTop();
+}
+
+void TForm1::sBitBtn4Click()
+{
+    handbook::checkViewer(m_ui.WebBrowser1->GoBack());
+}
+
+void TForm1::sBitBtn5Click()
+{
+    handbook::checkViewer(m_ui.WebBrowser1->GoForward());
+}

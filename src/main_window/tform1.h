@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui_tform1.h"
+
+#include <QWidget>
+
+// The handbook's main window: toolbar, contents pane, page viewer and search pane.
+class TForm1 final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm1)
+public:
+    // Design size of the client area, in pixels at 96 dpi.
+    static constexpr QSize DesignSize{710, 437};
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The window's controls, by name.
+    const Ui::TForm1 &ui() const { return m_ui; }
+
+    void FormCreate();
+    void FormShow();
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void sBitBtn3Click();
+    void sBitBtn4Click();
+    void sBitBtn5Click();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    static void togglePane(ImageButton *button, QWidget *pane);
+
+    Ui::TForm1 m_ui;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "viewer_status.h"
+
+#include <QWidget>
+
+class QWebEngineView;
+class QWebEngineProfile;
+
+namespace handbook {
+
+// The embedded page viewer. It shows the handbook's web archives and HTML pages from local
+// paths and keeps its own history. The program only ever calls these four operations; it
+// reads nothing back and handles none of the viewer's events.
+class PageViewer final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageViewer)
+public:
+    // Commands and options of ExecWB.
+    static constexpr int OLECMDID_PRINT = 6;
+    static constexpr int OLECMDEXECOPT_PROMPTUSER = 1;
+
+    explicit PageViewer(QWidget *parent = nullptr);
+    ~PageViewer() override;
+
+    // Shows the file at a local path; it becomes the newest entry of the history. Returns at
+    // once, before loading ends.
+    ViewerStatus Navigate(const QString &path);
+    ViewerStatus GoBack();
+    ViewerStatus GoForward();
+    ViewerStatus ExecWB(int command, int option);
+
+    // For tests and benchmarks: the engine view underneath.
+    QWebEngineView *engineView() const { return m_view; }
+
+    // Registers the URL schemes the viewer serves. Call once, before the application object exists.
+    static void registerSchemes();
+
+private:
+    QWebEngineView *m_view = nullptr;
+};
+
+} // namespace handbook
