@@ -8,6 +8,7 @@ function(handbook_add_test name)
     target_compile_definitions(${name} PRIVATE
         HANDBOOK_SAMPLE_DIR="${PROJECT_SOURCE_DIR}/sample"
         HANDBOOK_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME ${name} COMMAND ${name})
     set(env "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")
     if(NOT T_DISPLAY)

@@ -20,21 +20,37 @@ int runHandbook(int argc, char **argv)
     // Only the main window's closing ends the program, even while the help window is open.
     app.setQuitOnLastWindowClosed(false);
 
-    Form1 = new TForm1;
-    Logo = new TLogo;
-    Form3 = new TForm3;
+    createWindowSet();
     QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit);
 
     Form1->show();
     const int status = app.exec();
-
-    delete Form3;
-    delete Logo;
-    delete Form1;
-    Form3 = nullptr;
-    Logo = nullptr;
-    Form1 = nullptr;
+    releaseWindowSet();
     return status;
+}
+
+void createWindowSet(const std::function<void(QWidget *)> &created)
+{
+    const auto report = [&created](QWidget *window) {
+        if (created)
+            created(window);
+    };
+    Form1 = new TForm1;
+    report(Form1);
+    Logo = new TLogo;
+    report(Logo);
+    Form3 = new TForm3;
+    report(Form3);
+}
+
+void releaseWindowSet()
+{
+    delete Form3;
+    Form3 = nullptr;
+    delete Logo;
+    Logo = nullptr;
+    delete Form1;
+    Form1 = nullptr;
 }
 
 } // namespace handbook

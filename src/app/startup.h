@@ -1,9 +1,20 @@
 #pragma once
 
+#include <functional>
+
+class QWidget;
+
 namespace handbook {
 
 // The program's entry: creates the three windows in order and runs the event loop until the
 // main window closes. Arguments are handed to the toolkit only (its own platform flags).
 int runHandbook(int argc, char **argv);
+
+// Creates the main window, the splash screen and the help window, in that order, filling in the
+// program-wide references; `created` sees each window as soon as it exists.
+void createWindowSet(const std::function<void(QWidget *)> &created = {});
+
+// Releases the three windows, the reverse of createWindowSet.
+void releaseWindowSet();
 
 } // namespace handbook

@@ -49,7 +49,9 @@ void PaneSplitter::mousePressEvent(QMouseEvent *event)
     m_dragging = true;
     m_downX = qRound(event->globalPosition().x());
     m_startWidth = m_pane->width();
-    m_room = m_pane->width() + m_client->width();
+    // The pane and the client share the space from the pane's left edge to the client's right
+    // edge; both edges stay put while the pane's width changes.
+    m_room = m_client->geometry().right() + 1 - m_pane->x() - width();
     if (!m_line)
         m_line = new QRubberBand(QRubberBand::Line, parentWidget());
     m_line->setGeometry(x(), y(), width(), height());

@@ -1,0 +1,110 @@
+#include "errors.h"
+#include "handler.h"
+#include "startup.h"
+#include "test_main.h"
+#include "tform1.h"
+#include "tform3.h"
+#include "tlogo.h"
+#include "window_set.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+namespace {
+
+class Raiser final : public QObject
+{
+public:
+    int calls = 0;
+    void handler()
+    {
+        ++calls;
+        throw handbook::HandbookError(QStringLiteral("Cannot open file \"x\". No such file or directory"));
+    }
+};
+
+
+} // namespace
+
+class TestStartup final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_saved = QDir::currentPath(); }
+    void cleanup()
+    {
+        handbook::releaseWindowSet();
+        QDir::setCurrent(m_saved);
+    }
+
+    void windowsAreCreatedInOrderAndTheStartPageOpens()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("teoria")));
+        QFile page(dir.filePath(QStringLiteral("teoria/index.html"))); // saved on Windows in lower case
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body>start</body></html>");
+        page.close();
+        QVERIFY(QDir::setCurrent(dir.path()));
+
+        QStringList order;
+        handbook::createWindowSet([&order](QWidget *w) { order << QString::fromLatin1(w->metaObject()->className()); });
+        QCOMPARE(order, (QStringList{QStringLiteral("TForm1"), QStringLiteral("TLogo"), QStringLiteral("TForm3")}));
+        QVERIFY(Form1 && Logo && Form3);
+        QVERIFY(!Form1->isVisible() && !Logo->isVisible() && !Form3->isVisible());
+
+        QWebEngineView *view = Form1->ui().WebBrowser1->engineView();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QCOMPARE(view->url().fileName(), QStringLiteral("index.html"));
+    }
+
+    void missingStartPageShowsTheViewersPageAndNoMessage()
+    {
+        QTemporaryDir empty;
+        QVERIFY(QDir::setCurrent(empty.path()));
+        int messages = 0;
+        handbook::setErrorSink([&messages](const QString &) { ++messages; });
+        handbook::createWindowSet();
+        QWebEngineView *view = Form1->ui().WebBrowser1->engineView();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
+        QCOMPARE(loaded.first().first().toBool(), false);
+        QCOMPARE(messages, 0);
+        handbook::setErrorSink(&handbook::HandbookApplication::showErrorBox);
+    }
+
+    void errorInAHandlerShowsABoxAndTheLoopGoesOn()
+    {
+        QPushButton button;
+        Raiser raiser;
+        handbook::connectHandler(&button, &QPushButton::clicked, &raiser, &Raiser::handler);
+
+        for (int round = 1; round <= 2; ++round) {
+            QString text;
+            QTimer::singleShot(0, &button, [&text] {
+                QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                text = box->text();
+                box->accept();
+            });
+            button.click();
+            QCOMPARE(raiser.calls, round);
+            QCOMPARE(text, QStringLiteral("Cannot open file \"x\". No such file or directory"));
+        }
+    }
+
+private:
+    QString m_saved;
+};
+
+HANDBOOK_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
