@@ -1,6 +1,64 @@
 #include "contents_tree.h"
 
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
 ContentsTree::ContentsTree(QWidget *parent)
     : QTreeWidget(parent)
 {
+}
+
+void ContentsTree::setNodes(std::span<const handbook::ContentsNode> nodes)
+{
+    clear();
+    m_nodes.clear();
+    QList<QTreeWidgetItem *> parents; // the open path from the root to the last node
+    for (const handbook::ContentsNode &node : nodes) {
+        while (parents.size() > node.level)
+            parents.removeLast();
+        auto *item = parents.isEmpty() ? new QTreeWidgetItem(this) : new QTreeWidgetItem(parents.last());
+        item->setText(0, node.text.toString());
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        m_nodes << item;
+        parents << item;
+    }
+}
+
+QTreeWidgetItem *ContentsTree::nodeAt(int position) const
+{
+    return m_nodes.value(position, nullptr);
+}
+
+void ContentsTree::mousePressEvent(QMouseEvent *event)
+{
+    m_leftPressed = event->button() == Qt::LeftButton;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ContentsTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_leftPressed) {
+        m_leftPressed = false;
+        Q_EMIT mouseClicked();
+    }
+}
+
+bool ContentsTree::viewportEvent(QEvent *event)
+{
+    // Like a native tree with tooltips on: a node whose text is cut off by the pane's edge shows
+    // its whole text when hovered.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect rect = visualRect(index);
+        const QString text = index.data().toString();
+        if (index.isValid() && rect.left() + fontMetrics().horizontalAdvance(text) + 6 > viewport()->width())
+            QToolTip::showText(help->globalPos(), text, viewport(), rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }

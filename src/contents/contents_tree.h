@@ -1,12 +1,36 @@
 #pragma once
 
+#include "contents_table.h"
+
+#include <QList>
 #include <QTreeWidget>
 
-// The table of contents as a tree control.
+// The table of contents as a tree control. Node texts can be edited in place; that changes
+// nothing but the text shown. Positions count every node in pre-order, shown or collapsed.
 class ContentsTree final : public QTreeWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ContentsTree)
 public:
     explicit ContentsTree(QWidget *parent = nullptr);
+
+    // Fills the tree; a node's children are the nodes after it with a deeper level.
+    void setNodes(std::span<const handbook::ContentsNode> nodes);
+
+    // The node at a pre-order position, or null.
+    QTreeWidgetItem *nodeAt(int position) const;
+    int nodeCount() const { return int(m_nodes.size()); }
+
+Q_SIGNALS:
+    // A left click anywhere in the tree, after the tree has handled it (selection, expanding).
+    void mouseClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    QList<QTreeWidgetItem *> m_nodes;
+    bool m_leftPressed = false;
 };

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "contents_table.h"
 #include "handler.h"
 #include "paths.h"
 #include "tform3.h"
@@ -22,12 +23,16 @@ TForm1::TForm1(QWidget *parent)
     resize(DesignSize);
     m_ui.sPanel1->captureDesignLayout(DesignSize.width());
     m_ui.sSplitter1->setControls(m_ui.sScrollBox1, m_ui.WebBrowser1);
+    m_ui.sTreeView1->setNodes(handbook::contentsNodes());
 
     connectHandler(m_ui.sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
     connectHandler(m_ui.sBitBtn2, &QPushButton::clicked, this, &TForm1::sBitBtn2Click);
     connectHandler(m_ui.sBitBtn3, &QPushButton::clicked, this, &TForm1::sBitBtn3Click);
     connectHandler(m_ui.sBitBtn4, &QPushButton::clicked, this, &TForm1::sBitBtn4Click);
     connectHandler(m_ui.sBitBtn5, &QPushButton::clicked, this, &TForm1::sBitBtn5Click);
+    connectHandler(m_ui.sBitBtn6, &QPushButton::clicked, this, &TForm1::sBitBtn6Click);
+    connectHandler(m_ui.sBitBtn8, &QPushButton::clicked, this, &TForm1::sBitBtn8Click);
+    connectHandler(m_ui.sTreeView1, &ContentsTree::mouseClicked, this, &TForm1::sTreeView1Click);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
@@ -41,6 +46,7 @@ void TForm1::FormCreate()
 {
     using namespace handbook;
     checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), u"\\teoria\\INDEX.HTML")));
+    m_ui.sTreeView1->expandAll();
 }
 
 void TForm1::FormShow()
@@ -100,4 +106,26 @@ void TForm1::sBitBtn4Click()
 void TForm1::sBitBtn5Click()
 {
     handbook::checkViewer(m_ui.WebBrowser1->GoForward());
+}
+
+void TForm1::sBitBtn6Click()
+{
+    using handbook::PageViewer;
+    handbook::checkViewer(m_ui.WebBrowser1->ExecWB(PageViewer::OLECMDID_PRINT, PageViewer::OLECMDEXECOPT_PROMPTUSER));
+}
+
+void TForm1::sBitBtn8Click()
+{
+    using namespace handbook;
+    checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), u"\\teoria\\00.mht")));
+}
+
+void TForm1::sTreeView1Click()
+{
+    using namespace handbook;
+    for (const PageMapEntry &entry : pageMap()) {
+        const QTreeWidgetItem *node = m_ui.sTreeView1->nodeAt(entry.position);
+        if (node && node->isSelected())
+            checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), entry.page)));
+    }
 }

@@ -26,6 +26,9 @@ public:
     void sBitBtn3Click();
     void sBitBtn4Click();
     void sBitBtn5Click();
+    void sBitBtn6Click();
+    void sBitBtn8Click();
+    void sTreeView1Click();
 
 Q_SIGNALS:
     void closed();

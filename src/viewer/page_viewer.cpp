@@ -44,6 +44,7 @@ ViewerStatus PageViewer::Navigate(const QString &path)
     if (path.isEmpty() || !url.isValid())
         return ViewerStatus::failure(kInvalidArgument, QStringLiteral("The parameter is incorrect."));
     m_view->load(url);
+    Q_EMIT navigated(path);
     return ViewerStatus::success();
 }
 

@@ -37,6 +37,10 @@ public:
     // Registers the URL schemes the viewer serves. Call once, before the application object exists.
     static void registerSchemes();
 
+Q_SIGNALS:
+    // For tests: a Navigate call handed this path to the engine. The program never listens.
+    void navigated(const QString &path);
+
 private:
     QWebEngineView *m_view = nullptr;
 };
