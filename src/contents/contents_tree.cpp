@@ -33,7 +33,17 @@ QTreeWidgetItem *ContentsTree::nodeAt(int position) const
 void ContentsTree::mousePressEvent(QMouseEvent *event)
 {
     m_leftPressed = event->button() == Qt::LeftButton;
+    // A click on empty space keeps the selection, as in a native tree.
+    if (!indexAt(event->position().toPoint()).isValid())
+        return;
     QTreeWidget::mousePressEvent(event);
+}
+
+void ContentsTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double-click counts as a click too.
+    m_leftPressed = event->button() == Qt::LeftButton;
+    QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void ContentsTree::mouseReleaseEvent(QMouseEvent *event)
