@@ -1,6 +1,7 @@
 #include "page_viewer.h"
 
 #include "errors.h"
+#include "page_printer.h"
 #include "page_url.h"
 
 #include <QVBoxLayout>
@@ -11,8 +12,9 @@
 namespace handbook {
 
 namespace {
-// E_INVALIDARG and its system message.
+// E_INVALIDARG and OLECMDERR_E_NOTSUPPORTED, with their system messages.
 constexpr int kInvalidArgument = static_cast<int>(0x80070057);
+constexpr int kCommandNotSupported = static_cast<int>(0x80040100);
 } // namespace
 
 void checkViewer(const ViewerStatus &status)
@@ -24,6 +26,7 @@ void checkViewer(const ViewerStatus &status)
 PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent)
     , m_view(new QWebEngineView(this))
+    , m_printer(new PagePrinter(m_view))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,8 +66,10 @@ ViewerStatus PageViewer::GoForward()
 
 ViewerStatus PageViewer::ExecWB(int command, int option)
 {
-    Q_UNUSED(command);
-    Q_UNUSED(option);
+    if (command != OLECMDID_PRINT || option != OLECMDEXECOPT_PROMPTUSER)
+        return ViewerStatus::failure(kCommandNotSupported, QStringLiteral("The viewer does not support this command."));
+    // A print requested while another is still running is refused quietly; the first goes on.
+    m_printer->printWithDialog();
     return ViewerStatus::success();
 }
 

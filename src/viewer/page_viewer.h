@@ -9,6 +9,8 @@ class QWebEngineProfile;
 
 namespace handbook {
 
+class PagePrinter;
+
 // The embedded page viewer. It shows the handbook's web archives and HTML pages from local
 // paths and keeps its own history. The program only ever calls these four operations; it
 // reads nothing back and handles none of the viewer's events.
@@ -31,8 +33,9 @@ public:
     ViewerStatus GoForward();
     ViewerStatus ExecWB(int command, int option);
 
-    // For tests and benchmarks: the engine view underneath.
+    // For tests and benchmarks: the engine view underneath, and the viewer's printing.
     QWebEngineView *engineView() const { return m_view; }
+    PagePrinter *printer() const { return m_printer; }
 
     // Registers the URL schemes the viewer serves. Call once, before the application object exists.
     static void registerSchemes();
@@ -43,6 +46,7 @@ Q_SIGNALS:
 
 private:
     QWebEngineView *m_view = nullptr;
+    PagePrinter *m_printer = nullptr;
 };
 
 } // namespace handbook

@@ -1,0 +1,143 @@
+#include "errors.h"
+#include "fixture_handbook.h"
+#include "page_printer.h"
+#include "test_main.h"
+#include "tform1.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+class TestNavigation final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_saved = QDir::currentPath();
+        QVERIFY(fixture::makeHandbook(m_first.path(), QStringLiteral("A")));
+        QVERIFY(fixture::makeHandbook(m_second.path(), QStringLiteral("B")));
+        QVERIFY(QDir::setCurrent(m_first.path()));
+        m_form = new TForm1;
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("start A"), 20000);
+    }
+    void cleanup()
+    {
+        delete m_form;
+        m_form = nullptr;
+        QDir::setCurrent(m_saved);
+    }
+
+    void historyWalksTopicsAndTheReferencePage()
+    {
+        int errors = 0;
+        handbook::setErrorSink([&errors](const QString &) { ++errors; });
+        const Ui::TForm1 &ui = m_form->ui();
+        clickButton(ui.sBitBtn4); // nothing to go back to: nothing happens
+        QTest::qWait(200);
+        QCOMPARE(view()->title(), QStringLiteral("start A"));
+
+        ui.sBitBtn1->click();
+        ui.sTreeView1->scrollToItem(ui.sTreeView1->nodeAt(23));
+        QTest::mouseClick(ui.sTreeView1->viewport(), Qt::LeftButton, {},
+                          ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).center());
+        QTRY_COMPARE(view()->title(), QStringLiteral("page 19 A"));
+        clickButton(ui.sBitBtn8);
+        QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
+
+        const QStringList walk{QStringLiteral("4:page 19 A"), QStringLiteral("4:start A"), QStringLiteral("4:start A"),
+                               QStringLiteral("5:page 19 A"), QStringLiteral("5:reference A"),
+                               QStringLiteral("5:reference A")};
+        for (const QString &step : walk) {
+            clickButton(step.startsWith(u'4') ? ui.sBitBtn4 : ui.sBitBtn5);
+            QTRY_COMPARE(view()->title(), step.mid(2));
+        }
+        QCOMPARE(errors, 0);
+        handbook::setErrorSink(&handbook::HandbookApplication::showErrorBox);
+    }
+
+    void referencePageFollowsTheWorkingDirectory()
+    {
+        clickButton(m_form->ui().sBitBtn8);
+        QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
+        QVERIFY(QDir::setCurrent(m_second.path()));
+        clickButton(m_form->ui().sBitBtn8);
+        QTRY_COMPARE(view()->title(), QStringLiteral("reference B"));
+    }
+
+    void printToPdfHoldsThePageTextOnly()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const Ui::TForm1 &ui = m_form->ui();
+        clickButton(ui.sBitBtn8);
+        QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
+        ui.sBitBtn1->click(); // both panes shown: they must not be printed
+        ui.sBitBtn2->click();
+
+        const QString pdf = m_first.filePath(QStringLiteral("out.pdf"));
+        bool secondRefused = false;
+        QSignalSpy finished(ui.WebBrowser1->printer(), &handbook::PagePrinter::finished);
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(file && file->isVisible());
+            file->setText(pdf);
+            dialog->accept();
+            // A second Print while the first runs is refused quietly: no dialog, no error.
+            QTimer::singleShot(0, this, [&] {
+                QVERIFY(ui.WebBrowser1->printer()->isPrinting());
+                ui.sBitBtn6->click();
+                secondRefused = QApplication::activeModalWidget() == nullptr;
+            });
+        });
+        clickButton(ui.sBitBtn6);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(secondRefused);
+
+        QProcess text;
+        text.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(QStringLiteral("Справочные данные")), qPrintable(printed));
+        QVERIFY(!printed.contains(QStringLiteral("Общий технический курс")));
+        QVERIFY(!printed.contains(QStringLiteral("Поиск информации")));
+    }
+
+    void cancelledPrintPrintsNothing()
+    {
+        QSignalSpy finished(m_form->ui().WebBrowser1->printer(), &handbook::PagePrinter::finished);
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+            qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())->reject();
+        });
+        clickButton(m_form->ui().sBitBtn6);
+        QVERIFY(!m_form->ui().WebBrowser1->printer()->isPrinting());
+        QCOMPARE(finished.size(), 0);
+    }
+
+private:
+    static void clickButton(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QWebEngineView *view() const { return m_form->ui().WebBrowser1->engineView(); }
+
+    QTemporaryDir m_first;
+    QTemporaryDir m_second;
+    QString m_saved;
+    TForm1 *m_form = nullptr;
+};
+
+HANDBOOK_TEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
