@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "errors.h"
+#include "fonts.h"
 
 #include <QMessageBox>
 
@@ -10,6 +11,7 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setErrorSink(&HandbookApplication::showErrorBox);
+    installFontSubstitutes();
 }
 
 bool HandbookApplication::notify(QObject *receiver, QEvent *event)

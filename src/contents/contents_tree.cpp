@@ -1,5 +1,6 @@
 #include "contents_tree.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -7,6 +8,9 @@
 ContentsTree::ContentsTree(QWidget *parent)
     : QTreeWidget(parent)
 {
+    // Long texts are not cut short: the tree scrolls sideways, like a native tree.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void ContentsTree::setNodes(std::span<const handbook::ContentsNode> nodes)
