@@ -50,7 +50,7 @@ private Q_SLOTS:
         ui.sBitBtn1->click();
         ui.sTreeView1->scrollToItem(ui.sTreeView1->nodeAt(23));
         QTest::mouseClick(ui.sTreeView1->viewport(), Qt::LeftButton, {},
-                          ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).center());
+                          ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).topLeft() + QPoint(10, 5));
         QTRY_COMPARE(view()->title(), QStringLiteral("page 19 A"));
         clickButton(ui.sBitBtn8);
         QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
