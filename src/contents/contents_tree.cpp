@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 ContentsTree::ContentsTree(QWidget *parent)
@@ -75,4 +76,34 @@ bool ContentsTree::viewportEvent(QEvent *event)
         return true;
     }
     return QTreeWidget::viewportEvent(event);
+}
+
+void ContentsTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    // Dotted lines join each node to its parent and its siblings, as in a native tree; the
+    // style then draws the expand buttons over them.
+    const int indent = indentation();
+    const int midY = rect.top() + rect.height() / 2;
+    const auto hasNextSibling = [](const QModelIndex &i) { return i.sibling(i.row() + 1, 0).isValid(); };
+
+    QPen pen(QColor(0x80, 0x80, 0x80));
+    pen.setStyle(Qt::DotLine);
+    painter->save();
+    painter->setPen(pen);
+
+    int depth = 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+    const int right = rect.right() + 1;
+    int column = right - indent / 2 - 1; // the centre of this node's own branch cell
+    painter->drawLine(column, midY, right - 2, midY);
+    painter->drawLine(column, index.row() == 0 && depth == 0 ? midY : rect.top(), column,
+                      hasNextSibling(index) ? rect.bottom() : midY);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+        column -= indent;
+        if (hasNextSibling(up))
+            painter->drawLine(column, rect.top(), column, rect.bottom());
+    }
+    painter->restore();
+    QTreeWidget::drawBranches(painter, rect, index);
 }
