@@ -291,5 +291,7 @@ def build() -> tuple[dict[str, bytes], dict[str, Archive]]:
     for number in SEARCHABLE:
         files["poisk/%d.txt" % number] = index_text(number)
     files["README.txt"] = README.encode("ascii")
+    # Git must store the archives and index files byte for byte, CRLF line ends included.
+    files[".gitattributes"] = b"* -text\n"
     return files, archives
 
