@@ -1,6 +1,9 @@
 #pragma once
 
+#include "index_scanner.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace handbook {
@@ -21,5 +24,9 @@ extern QByteArray FoundTitle;
 // For a word that cannot be encoded, pass an empty word: the file is still opened and FoundTitle
 // still set, and nothing is found.
 bool FileContainsWord(const QString &path, const QByteArray &word);
+
+// FileContainsWord's work without its side effect, with a scanner of the caller's (a small chunk
+// size puts chunk boundaries where a test wants them). Raises the same errors.
+ScanResult scanIndexFile(const QString &path, QByteArrayView word, IndexScanner &scanner);
 
 } // namespace handbook

@@ -1,7 +1,6 @@
 #include "index_file.h"
 
 #include "errors.h"
-#include "index_scanner.h"
 
 #include <QFile>
 
@@ -84,7 +83,7 @@ private:
 
 } // namespace
 
-bool FileContainsWord(const QString &path, const QByteArray &word)
+ScanResult scanIndexFile(const QString &path, QByteArrayView word, IndexScanner &scanner)
 {
     const QByteArray nativePath = QFile::encodeName(path);
     if (nativePath.contains('\0'))
@@ -106,9 +105,14 @@ bool FileContainsWord(const QString &path, const QByteArray &word)
         raiseOpenError(path, ENXIO);
 
     FileSource source(path, file.get(), status.st_size);
+    return scanner.scan(source, word);
+}
+
+bool FileContainsWord(const QString &path, const QByteArray &word)
+{
     // One buffer serves every search for the life of the program.
     static IndexScanner scanner;
-    ScanResult result = scanner.scan(source, word);
+    ScanResult result = scanIndexFile(path, word, scanner);
     FoundTitle = std::move(result.title);
     return result.found;
 }

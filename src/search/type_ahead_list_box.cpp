@@ -45,7 +45,7 @@ void TypeAheadListBox::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-        // Space is typed too: Qt's list would take it as "select the current row".
+        // Space is typed too; Qt's list would also select the current row with it.
         const QString text = event->text();
         if (!text.isEmpty() && text.front().isPrint()) {
             keyboardSearch(text);
