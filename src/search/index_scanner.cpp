@@ -5,6 +5,10 @@
 #include <functional>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace handbook {
 
 namespace {
@@ -33,16 +37,45 @@ bool canOccurInRewrittenText(QByteArrayView word)
     return true;
 }
 
-const char *findBytes(const char *haystack, std::size_t size, QByteArrayView needle)
+const char *findTail(const char *haystack, std::size_t size, QByteArrayView needle)
 {
 #if defined(__GLIBC__)
-    return static_cast<const char *>(::memmem(haystack, size, needle.data(), needle.size()));
+    return static_cast<const char *>(::memmem(haystack, size, needle.data(), std::size_t(needle.size())));
 #else
     const char *end = haystack + size;
     const char *hit = std::search(haystack, end,
                                   std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
     return hit == end ? nullptr : hit;
 #endif
+}
+
+// Precondition: the needle is not empty.
+const char *findBytes(const char *haystack, std::size_t size, QByteArrayView needle)
+{
+    const std::size_t length = std::size_t(needle.size());
+    if (length == 1)
+        return static_cast<const char *>(std::memchr(haystack, needle[0], size));
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen candidate positions at a time: only where the word's first and last bytes both
+    // agree are the bytes between compared. Several times faster than memmem on Cyrillic text,
+    // whose few frequent letters defeat skip tables. No load reaches past the haystack.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[length - 1]);
+    for (; i + length - 1 + 16 <= size; i += 16) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + length - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
+        while (mask != 0) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (std::memcmp(haystack + at + 1, needle.data() + 1, length - 2) == 0)
+                return haystack + at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return findTail(haystack + i, size - i, needle);
 }
 
 // Collects the first line as its bytes stream past.
