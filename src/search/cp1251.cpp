@@ -6,8 +6,20 @@
 namespace handbook {
 
 namespace {
+
 constexpr const char *kCodePage = "windows-1251";
+
+// Opening a converter costs more than decoding a title, and a search decodes many titles; a
+// stateless decoder can be reused. (The encoder cannot: in Qt 6.4 resetting its error flag also
+// drops the code page, and a word is encoded once per search anyway.)
+QStringDecoder &decoder()
+{
+    thread_local QStringDecoder instance(kCodePage, QStringConverter::Flag::Stateless);
+    Q_ASSERT(instance.isValid());
+    return instance;
 }
+
+} // namespace
 
 std::optional<QByteArray> toWindows1251(const QString &text)
 {
@@ -25,9 +37,7 @@ std::optional<QByteArray> toWindows1251(const QString &text)
 
 QString fromWindows1251(const QByteArray &bytes)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    Q_ASSERT(decoder.isValid());
-    return decoder.decode(bytes);
+    return decoder().decode(bytes);
 }
 
 } // namespace handbook
