@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::size_t chunkSize = 1 + data[0] % 32;
     const std::size_t titleLimit = data[1] == 0xFF ? IndexScanner::kTitleLimit : data[1] % 40;
-    const std::size_t wordLength = std::min<std::size_t>(data[2] % 17, size - 4);
+    const std::size_t wordLength = std::min<std::size_t>(data[2] % 41, size - 4);
     const std::uint32_t seed = data[3];
     const QByteArray word(reinterpret_cast<const char *>(data + 4), qsizetype(wordLength));
     const QByteArray file(reinterpret_cast<const char *>(data + 4 + wordLength),
