@@ -107,7 +107,8 @@ void sampleHandbook(TextMaker &maker)
             writeFile(root + u"/poisk/%1.txt"_s.arg(n), maker.file(n, 1500 + 100 * n, insert));
             writeFile(root + u"/teoria/%1.mht"_s.arg(n), QByteArray());
         }
-        std::printf("   files: 36 generated ones, 1.5-5 KB (no sample handbook in %s)\n", HANDBOOK_SAMPLE_DIR);
+        std::printf("   files: 36 generated ones, 1.5-5 KB (no sample handbook in %s)\n",
+                    HANDBOOK_SAMPLE_DIR);
     }
     for (const QString &word : {u"насос"_s, u"штабелер"_s, u"лебедка"_s}) {
         int hits = 0;
@@ -208,7 +209,8 @@ void largeFile(TextMaker &maker)
     const bool roomy = QStorageInfo(dir.path()).bytesAvailable() > 4LL * 1024 * 1024 * 1024;
     const qint64 size = roomy ? 1024LL * 1024 * 1024 : 256LL * 1024 * 1024;
     std::printf("\n3. One index file of %lld MB%s, peak resident memory of a process that searches it\n",
-                static_cast<long long>(size >> 20), roomy ? "" : " (less than 4 GB free: 256 MB instead of 1 GB)");
+                static_cast<long long>(size >> 20),
+                roomy ? "" : " (less than 4 GB free: 256 MB instead of 1 GB)");
     const QString path = dir.filePath(u"huge.txt"_s);
     {
         const QByteArray block = maker.file(0, 1024 * 1024, QByteArray()).left(1024 * 1024);

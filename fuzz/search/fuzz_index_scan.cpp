@@ -9,15 +9,13 @@
 #include "index_scanner.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 using handbook::ChunkSource;
 using handbook::IndexScanner;
@@ -114,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("chunked scan", expected, got.found, got.title);
 
     // The real entry point, on a real file, with its own buffer and the program's title limit.
-    static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_index_scan.%1.txt").arg(::getpid());
+    static const QTemporaryDir scratch; // removed when the fuzzer exits
+    static const QString path = scratch.filePath(QStringLiteral("index.txt"));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size())
         std::abort();

@@ -206,7 +206,8 @@ void TestIndexSearch::wordAcrossChunkBoundary_data()
         << QList<QByteArray>{"Title\r\nxx" + cp(u"на"), cp(u"сос") + "xx"} << cp(u"насос") << true
         << QByteArray("Title");
     QTest::addRow("word split over three reads")
-        << QList<QByteArray>{"T\r\n" + cp(u"н"), cp(u"асо"), cp(u"с")} << cp(u"насос") << true << QByteArray("T");
+        << QList<QByteArray>{"T\r\n" + cp(u"н"), cp(u"асо"), cp(u"с")} << cp(u"насос") << true
+        << QByteArray("T");
     QTest::addRow("near miss split over two reads")
         << QList<QByteArray>{"T\r\n" + cp(u"нас"), cp(u"ол")} << cp(u"насос") << false << QByteArray("T");
     QTest::addRow("CR at the end of a read, LF at the start of the next")
@@ -299,7 +300,8 @@ void TestIndexSearch::search_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QList<int>>("pages");
 
-    QTest::addRow("hits in ascending page order, from file 0 to 35") << u"насос"_s << QList<int>{0, 3, 5, 17, 35};
+    QTest::addRow("hits in ascending page order, from file 0 to 35")
+        << u"насос"_s << QList<int>{0, 3, 5, 17, 35};
     QTest::addRow("capitalised occurrence only") << u"Насос."_s << QList<int>{21};
     QTest::addRow("found nowhere") << u"тормоз"_s << QList<int>{};
     QTest::addRow("empty field") << QString() << QList<int>{};

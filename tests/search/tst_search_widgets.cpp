@@ -53,7 +53,8 @@ void TestSearchWidgets::typedKeys_data()
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     QTest::addRow("а typed") << 0x410 << u"а"_s << none << u"ааб"_s << 2;
     QTest::addRow("я typed") << 0x42F << u"я"_s << none << u"аяб"_s << 2;
-    QTest::addRow("capital А discarded") << 0x410 << u"А"_s << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"аб"_s << 1;
+    const Qt::KeyboardModifiers shift(Qt::ShiftModifier);
+    QTest::addRow("capital А discarded") << 0x410 << u"А"_s << shift << u"аб"_s << 1;
     QTest::addRow("ё discarded") << 0x401 << u"ё"_s << none << u"аб"_s << 1;
     QTest::addRow("digit discarded") << int(Qt::Key_1) << u"1"_s << none << u"аб"_s << 1;
     QTest::addRow("Latin letter discarded") << int(Qt::Key_A) << u"a"_s << none << u"аб"_s << 1;
@@ -70,8 +71,8 @@ void TestSearchWidgets::typedKeys_data()
     QTest::addRow("Ctrl+V with a Latin letter") << int(Qt::Key_V) << u"v"_s << ctrl << u"аб"_s << 1;
     // Only the control character decides: the layout's letter would be accepted.
     QTest::addRow("Ctrl+V on a Russian layout") << int(Qt::Key_V) << u"м"_s << ctrl << u"аб"_s << 1;
-    QTest::addRow("Shift+Insert pastes unfiltered") << int(Qt::Key_Insert) << QString()
-                                                    << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"аЁ1 xб"_s << 5;
+    QTest::addRow("Shift+Insert pastes unfiltered")
+        << int(Qt::Key_Insert) << QString() << shift << u"аЁ1 xб"_s << 5;
 }
 
 void TestSearchWidgets::typedKeys()
@@ -140,8 +141,8 @@ void TestSearchWidgets::typeAhead_data()
     QTest::addRow("no match keeps the selection") << u"нх"_s << QList<int>{0, 100} << 2 << 1;
     QTest::addRow("backspace shortens what is typed") << u"нас\b"_s << QList<int>{0, 100, 100, 100} << 2 << 3;
     QTest::addRow("backspace to nothing selects the first row") << u"н\b"_s << QList<int>{0, 100} << 0 << 2;
-    QTest::addRow("backspace after a pause selects the first row") << u"нас\b"_s << QList<int>{0, 100, 100, 900}
-                                                                   << 0 << 3;
+    QTest::addRow("backspace after a pause selects the first row")
+        << u"нас\b"_s << QList<int>{0, 100, 100, 900} << 0 << 3;
 }
 
 void TestSearchWidgets::typeAhead()
@@ -152,7 +153,8 @@ void TestSearchWidgets::typeAhead()
     QFETCH(int, changes);
 
     TypeAheadListBox list;
-    list.addItems({u"Тормоза"_s, u"Рулевое управление"_s, u"Назначение"_s, u"насосы"_s, u"Насосы гидросистемы"_s});
+    list.addItems(
+        {u"Тормоза"_s, u"Рулевое управление"_s, u"Назначение"_s, u"насосы"_s, u"Насосы гидросистемы"_s});
     qint64 now = 1000;
     list.setClock([&now] { return now; });
     QSignalSpy rowChanged(&list, &QListWidget::currentRowChanged);
