@@ -165,8 +165,9 @@ void manyFiles(TextMaker &maker)
         searchOurs();
         const double oursMs = medianMs(7, searchOurs);
         if (word.isEmpty()) {
-            std::printf("   %s ours %4d files %7.1f ms (%5.0f MB/s)\n", qPrintable(u"(empty)"_s.leftJustified(10)),
-                        ours, oursMs, double(total) / 1e3 / oursMs);
+            const QString label = u"(empty)"_s.leftJustified(10);
+            std::printf("   %s ours %4d files %7.1f ms (%5.0f MB/s)\n", qPrintable(label), ours, oursMs,
+                        double(total) / 1e3 / oursMs);
             continue;
         }
         searchGrep();
