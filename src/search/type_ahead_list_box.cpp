@@ -1,0 +1,84 @@
+#include "type_ahead_list_box.h"
+
+#include <QKeyEvent>
+
+#include <chrono>
+
+namespace handbook {
+
+namespace {
+
+constexpr QChar kBackspace(0x08);
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+TypeAheadListBox::TypeAheadListBox(QWidget *parent)
+    : QListWidget(parent)
+    , m_clock(steadyMilliseconds)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void TypeAheadListBox::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+void TypeAheadListBox::keyboardSearch(const QString &search)
+{
+    for (const QChar ch : search)
+        typeCharacter(ch);
+}
+
+void TypeAheadListBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool modified = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!modified) {
+        if (event->key() == Qt::Key_Backspace) {
+            typeCharacter(kBackspace);
+            event->accept();
+            return;
+        }
+        // Space is typed too; Qt's list would also select the current row with it.
+        const QString text = event->text();
+        if (!text.isEmpty() && text.front().isPrint()) {
+            keyboardSearch(text);
+            event->accept();
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void TypeAheadListBox::typeCharacter(QChar ch)
+{
+    const qint64 now = m_clock();
+    if (!m_lastTypedAt || now - *m_lastTypedAt >= kTypingPauseMs)
+        m_typed.clear();
+    m_lastTypedAt = now;
+
+    if (ch == kBackspace)
+        m_typed.chop(1);
+    else
+        m_typed += ch;
+
+    if (m_typed.isEmpty()) {
+        if (count() > 0)
+            setCurrentRow(0);
+        return;
+    }
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text().startsWith(m_typed, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+} // namespace handbook

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace handbook {
+
+// One index file per searchable page: "\poisk\<n>.txt" describes the page "\teoria\<n>.mht".
+// Pages without an index file are never found.
+inline constexpr int kIndexFileCount = 36;
+
+struct SearchHit
+{
+    QString title;    // the index file's first line, decoded from Windows-1251
+    QString pagePath; // root + "\teoria\<n>.mht"
+};
+
+// Looks for `word` (the search field's text) in index files 0 to 35 under `root`, in that order,
+// and reports each file that holds it, as it is found. A word with a character Windows-1251
+// cannot hold is found nowhere, yet every file is still opened. The first file that cannot be
+// opened raises HandbookError and ends the search there; hits reported before it stand.
+void searchIndexFiles(const QString &root, const QString &word,
+                      const std::function<void(const SearchHit &hit)> &onHit);
+
+} // namespace handbook

@@ -1,0 +1,374 @@
+// The scan of index files, FileContainsWord's errors, and the search over the 36 index files.
+
+#include "cp1251.h"
+#include "errors.h"
+#include "index_file.h"
+#include "index_scanner.h"
+#include "word_search.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace handbook;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray cp(const char16_t *text)
+{
+    return toWindows1251(QString::fromUtf16(text)).value();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString openError(const QString &path, const char *reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLatin1(reason));
+}
+
+} // namespace
+
+class TestIndexSearch final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void encoding();
+
+    void fileContainsWord_data();
+    void fileContainsWord();
+    void wordAcrossChunkBoundary_data();
+    void wordAcrossChunkBoundary();
+    void unopenableFile_data();
+    void unopenableFile();
+
+    void search_data();
+    void search();
+    void searchTwiceGivesTheSameRows();
+    void searchStopsAtFileThatCannotBeOpened_data();
+    void searchStopsAtFileThatCannotBeOpened();
+
+private:
+    void makeIndexFiles();
+    QList<SearchHit> runSearch(const QString &word);
+
+    std::optional<QTemporaryDir> m_dir;
+};
+
+void TestIndexSearch::initTestCase()
+{
+    // The system's reasons in the expected messages are the untranslated ones.
+    std::setlocale(LC_MESSAGES, "C");
+}
+
+void TestIndexSearch::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestIndexSearch::encoding()
+{
+    QCOMPARE(toWindows1251(u"аяАЯёЁ"_s), QByteArray("\xE0\xFF\xC0\xDF\xB8\xA8"));
+    QCOMPARE(fromWindows1251("\xED\xE0\xF1\xEE\xF1"), u"насос"_s);
+    // The converter's substitute would be "\x1A" or "?"; a word holding it must find nothing.
+    QCOMPARE(toWindows1251(u"насос\u00e4"_s), std::nullopt);
+    QCOMPARE(toWindows1251(u"日本"_s), std::nullopt);
+    QCOMPARE(toWindows1251(QString(QChar(0xD800))), std::nullopt);
+    QCOMPARE(toWindows1251(QString()), QByteArray());
+}
+
+void TestIndexSearch::fileContainsWord_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QByteArray>("title");
+
+    const QByteArray pumps = cp(u"Насосы гидросистемы\r\nНасос подаёт масло в гидросистему.\r\n");
+    QTest::addRow("lower-case word, capitalised occurrence")
+        << pumps << cp(u"насос") << false << cp(u"Насосы гидросистемы");
+    QTest::addRow("capitalised word") << pumps << cp(u"Насос") << true << cp(u"Насосы гидросистемы");
+    QTest::addRow("word inside a longer word") << pumps << cp(u"гидросист") << true
+                                               << cp(u"Насосы гидросистемы");
+    QTest::addRow("the title is searched too") << pumps << cp(u"Насосы г") << true
+                                               << cp(u"Насосы гидросистемы");
+
+    QTest::addRow("LF-only file") << QByteArray("Title\nfirst\nsecond\n") << QByteArray("first\r\nsecond\r\n")
+                                  << true << QByteArray("Title");
+    QTest::addRow("CR-only file") << QByteArray("Title\rfirst\rsecond") << QByteArray("first\r\nsecond\r\n")
+                                  << true << QByteArray("Title");
+    QTest::addRow("mixed line ends") << QByteArray("a\r\nb\rc\nd") << QByteArray("a\r\nb\r\nc\r\nd\r\n")
+                                     << true << QByteArray("a");
+    QTest::addRow("LF then CR are two line ends") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb")
+                                                  << true << QByteArray("a");
+    QTest::addRow("CR LF is one line end") << QByteArray("a\r\nb") << QByteArray("a\r\n\r\nb") << false
+                                           << QByteArray("a");
+    QTest::addRow("a lone CR never survives") << QByteArray("a\rb") << QByteArray("a\rb") << false
+                                              << QByteArray("a");
+    QTest::addRow("a lone LF never survives") << QByteArray("a\nb") << QByteArray("a\nb") << false
+                                              << QByteArray("a");
+
+    QTest::addRow("empty file") << QByteArray() << QByteArray("a") << false << QByteArray();
+    QTest::addRow("empty file, line-end word") << QByteArray() << QByteArray("\r\n") << false << QByteArray();
+    QTest::addRow("one empty line") << QByteArray("\r\n") << QByteArray("\r\n") << true << QByteArray();
+    QTest::addRow("no newline: the last line still ends") << cp(u"слово") << cp(u"слово\r\n") << true
+                                                          << cp(u"слово");
+    QTest::addRow("ended last line gets no second end") << QByteArray("ab\n") << QByteArray("ab\r\n\r\n")
+                                                        << false << QByteArray("ab");
+    QTest::addRow("empty word") << QByteArray("abc") << QByteArray() << false << QByteArray("abc");
+    QTest::addRow("word longer than the file") << QByteArray("ab") << QByteArray("abc") << false
+                                               << QByteArray("ab");
+    QTest::addRow("byte order mark stays in the title")
+        << QByteArray("\xEF\xBB\xBFTitle\r\nx") << QByteArray("x") << true << QByteArray("\xEF\xBB\xBFTitle");
+    QTest::addRow("NUL is an ordinary byte") << QByteArray("T\r\na\0b", 6) << QByteArray("\0b", 2) << true
+                                             << QByteArray("T");
+
+    const QByteArray longTitle(IndexScanner::kTitleLimit + 5000, 't');
+    QTest::addRow("first line cut at the title limit")
+        << longTitle + "\r\nword" << QByteArray("word") << true << longTitle.left(IndexScanner::kTitleLimit);
+}
+
+void TestIndexSearch::fileContainsWord()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, word);
+    QFETCH(bool, found);
+    QFETCH(QByteArray, title);
+
+    const QString path = m_dir->filePath(QStringLiteral("0.txt"));
+    writeFile(path, file);
+
+    FoundTitle = "left over";
+    QCOMPARE(FileContainsWord(path, word), found);
+    QCOMPARE(FoundTitle, title);
+
+    // The same answers with chunk boundaries at every possible place.
+    for (const std::size_t chunkSize : {1, 2, 3, 7}) {
+        IndexScanner scanner(chunkSize);
+        const ScanResult result = scanIndexFile(path, word, scanner);
+        QCOMPARE(result.found, found);
+        QCOMPARE(result.title, title);
+    }
+}
+
+namespace {
+
+// Hands out prepared pieces, one per read.
+class PieceSource final : public ChunkSource
+{
+public:
+    explicit PieceSource(QList<QByteArray> pieces)
+        : m_pieces(std::move(pieces))
+    {
+    }
+
+    std::size_t read(char *buffer, std::size_t capacity) override
+    {
+        if (m_next == m_pieces.size())
+            return 0;
+        const QByteArray &piece = m_pieces.at(m_next++);
+        Q_ASSERT(std::size_t(piece.size()) <= capacity);
+        std::copy(piece.begin(), piece.end(), buffer);
+        return std::size_t(piece.size());
+    }
+
+private:
+    QList<QByteArray> m_pieces;
+    qsizetype m_next = 0;
+};
+
+} // namespace
+
+void TestIndexSearch::wordAcrossChunkBoundary_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QByteArray>("title");
+
+    QTest::addRow("word split over two reads")
+        << QList<QByteArray>{"Title\r\nxx" + cp(u"на"), cp(u"сос") + "xx"} << cp(u"насос") << true
+        << QByteArray("Title");
+    QTest::addRow("word split over three reads")
+        << QList<QByteArray>{"T\r\n" + cp(u"н"), cp(u"асо"), cp(u"с")} << cp(u"насос") << true
+        << QByteArray("T");
+    QTest::addRow("near miss split over two reads")
+        << QList<QByteArray>{"T\r\n" + cp(u"нас"), cp(u"ол")} << cp(u"насос") << false << QByteArray("T");
+    QTest::addRow("CR at the end of a read, LF at the start of the next")
+        << QList<QByteArray>{"T\r", "\nx"} << QByteArray("T\r\nx\r\n") << true << QByteArray("T");
+    QTest::addRow("CR LF split over reads stays one line end")
+        << QList<QByteArray>{"T\r", "\nx"} << QByteArray("T\r\n\r\n") << false << QByteArray("T");
+    QTest::addRow("title split over reads") << QList<QByteArray>{"Ti", "tl", "e\nbody"} << QByteArray("body")
+                                            << true << QByteArray("Title");
+}
+
+void TestIndexSearch::wordAcrossChunkBoundary()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QByteArray, word);
+    QFETCH(bool, found);
+    QFETCH(QByteArray, title);
+
+    IndexScanner scanner(16);
+    PieceSource source(pieces);
+    const ScanResult result = scanner.scan(source, word);
+    QCOMPARE(result.found, found);
+    QCOMPARE(result.title, title);
+}
+
+void TestIndexSearch::unopenableFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::addRow("missing") << u"missing"_s << u"No such file or directory"_s;
+    QTest::addRow("folder of that name") << u"folder"_s << u"Is a directory"_s;
+    QTest::addRow("FIFO without a writer") << u"fifo"_s << u"No such device or address"_s;
+    QTest::addRow("unreadable") << u"unreadable"_s << u"Permission denied"_s;
+}
+
+void TestIndexSearch::unopenableFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir->filePath(QStringLiteral("7.txt"));
+    if (kind == u"folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("7.txt")));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == u"unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("root reads files whatever their permissions");
+        writeFile(path, "Title\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    }
+
+    FoundTitle = "kept";
+    try {
+        FileContainsWord(path, "word");
+        QFAIL("no error raised");
+    } catch (const HandbookError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    }
+    QCOMPARE(FoundTitle, QByteArray("kept"));
+}
+
+void TestIndexSearch::makeIndexFiles()
+{
+    // Files 3 and 5 share a title; file 8 holds only the substitutes a bad encoder would make.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("poisk")));
+    for (int n = 0; n < kIndexFileCount; ++n) {
+        QByteArray text = cp(u"Тема ") + QByteArray::number(n) + "\r\n";
+        if (n == 3 || n == 5)
+            text = cp(u"Насосы\r\n");
+        if (n == 0 || n == 3 || n == 5 || n == 17 || n == 35)
+            text += cp(u"Давление создаёт насос.\r\n");
+        if (n == 21)
+            text += cp(u"Насос.\n");
+        if (n == 8)
+            text += cp(u"клапан") + "? " + cp(u"клапан") + "\x1A\r\n";
+        writeFile(m_dir->filePath(QStringLiteral("poisk/%1.txt").arg(n)), text);
+    }
+}
+
+QList<SearchHit> TestIndexSearch::runSearch(const QString &word)
+{
+    QList<SearchHit> hits;
+    searchIndexFiles(m_dir->path(), word, [&hits](const SearchHit &hit) { hits.append(hit); });
+    return hits;
+}
+
+void TestIndexSearch::search_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<int>>("pages");
+
+    QTest::addRow("hits in ascending page order, from file 0 to 35")
+        << u"насос"_s << QList<int>{0, 3, 5, 17, 35};
+    QTest::addRow("capitalised occurrence only") << u"Насос."_s << QList<int>{21};
+    QTest::addRow("found nowhere") << u"тормоз"_s << QList<int>{};
+    QTest::addRow("empty field") << QString() << QList<int>{};
+    QTest::addRow("the substitutes' file, searched for its word") << u"клапан"_s << QList<int>{8};
+    QTest::addRow("unencodable character, never a substitute") << u"клапан\u00e4"_s << QList<int>{};
+}
+
+void TestIndexSearch::search()
+{
+    QFETCH(QString, word);
+    QFETCH(QList<int>, pages);
+    makeIndexFiles();
+
+    const QList<SearchHit> hits = runSearch(word);
+    QCOMPARE(hits.size(), pages.size());
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        const int n = pages.at(i);
+        const QString title = (n == 3 || n == 5) ? u"Насосы"_s : u"Тема %1"_s.arg(n);
+        QCOMPARE(hits.at(i).title, title);
+        QCOMPARE(hits.at(i).pagePath, m_dir->filePath(QStringLiteral("teoria/%1.mht").arg(n)));
+    }
+}
+
+void TestIndexSearch::searchTwiceGivesTheSameRows()
+{
+    makeIndexFiles();
+    const QList<SearchHit> first = runSearch(u"насос"_s);
+    const QList<SearchHit> second = runSearch(u"насос"_s);
+    QCOMPARE(second.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        QCOMPARE(second.at(i).title, first.at(i).title);
+        QCOMPARE(second.at(i).pagePath, first.at(i).pagePath);
+    }
+}
+
+void TestIndexSearch::searchStopsAtFileThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QList<int>>("pages");
+
+    QTest::addRow("hits before the missing file stay") << u"насос"_s << 7 << QList<int>{0, 3, 5};
+    // Nothing can be found, yet every file is opened.
+    QTest::addRow("empty field") << QString() << 35 << QList<int>{};
+    QTest::addRow("unencodable word") << u"\u00e4"_s << 35 << QList<int>{};
+}
+
+void TestIndexSearch::searchStopsAtFileThatCannotBeOpened()
+{
+    QFETCH(QString, word);
+    QFETCH(int, missing);
+    QFETCH(QList<int>, pages);
+    makeIndexFiles();
+    const QString missingPath = m_dir->filePath(QStringLiteral("poisk/%1.txt").arg(missing));
+    QVERIFY(QFile::remove(missingPath));
+
+    QList<int> reported;
+    try {
+        searchIndexFiles(m_dir->path(), word, [&reported](const SearchHit &hit) {
+            reported.append(QFileInfo(hit.pagePath).baseName().toInt());
+        });
+        QFAIL("no error raised");
+    } catch (const HandbookError &error) {
+        QCOMPARE(error.message(), openError(missingPath, "No such file or directory"));
+    }
+    QCOMPARE(reported, pages);
+}
+
+QTEST_GUILESS_MAIN(TestIndexSearch)
+#include "tst_index_search.moc"
