@@ -3,6 +3,8 @@
 #include "contents_table.h"
 #include "handler.h"
 #include "paths.h"
+#include "search_field_filter.h"
+#include "word_search.h"
 #include "tform3.h"
 #include "tlogo.h"
 #include "window_set.h"
@@ -24,6 +26,8 @@ TForm1::TForm1(QWidget *parent)
     m_ui.sPanel1->captureDesignLayout(DesignSize.width());
     m_ui.sSplitter1->setControls(m_ui.sScrollBox1, m_ui.WebBrowser1);
     m_ui.sTreeView1->setNodes(handbook::contentsNodes());
+    // The search field's key press filter: only lower-case Cyrillic letters and backspace are typed.
+    handbook::SearchFieldKeyFilter::install(m_ui.sEdit1);
 
     connectHandler(m_ui.sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
     connectHandler(m_ui.sBitBtn2, &QPushButton::clicked, this, &TForm1::sBitBtn2Click);
@@ -33,6 +37,8 @@ TForm1::TForm1(QWidget *parent)
     connectHandler(m_ui.sBitBtn6, &QPushButton::clicked, this, &TForm1::sBitBtn6Click);
     connectHandler(m_ui.sBitBtn8, &QPushButton::clicked, this, &TForm1::sBitBtn8Click);
     connectHandler(m_ui.sTreeView1, &ContentsTree::mouseClicked, this, &TForm1::sTreeView1Click);
+    connectHandler(m_ui.sBitBtn7, &QPushButton::clicked, this, &TForm1::sBitBtn7Click);
+    connectHandler(m_ui.sListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::sListBox1Click);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
@@ -127,5 +133,24 @@ void TForm1::sTreeView1Click()
         const QTreeWidgetItem *node = m_ui.sTreeView1->nodeAt(entry.position);
         if (node && node->isSelected())
             checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), entry.page)));
+    }
+}
+
+void TForm1::sBitBtn7Click()
+{
+    m_ui.sListBox1->clear();
+    m_ui.sListBox2->clear();
+    handbook::searchIndexFiles(&handbook::workingRoot, [this] { return m_ui.sEdit1->text(); },
+                               [this](const handbook::SearchHit &hit) {
+                                   m_ui.sListBox1->addItem(hit.title);
+                                   m_ui.sListBox2->addItem(hit.pagePath);
+                               });
+}
+
+void TForm1::sListBox1Click()
+{
+    for (int row = 0; row < m_ui.sListBox1->count(); ++row) {
+        if (m_ui.sListBox1->item(row)->isSelected())
+            handbook::checkViewer(m_ui.WebBrowser1->Navigate(m_ui.sListBox2->item(row)->text()));
     }
 }

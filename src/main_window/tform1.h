@@ -29,6 +29,8 @@ public:
     void sBitBtn6Click();
     void sBitBtn8Click();
     void sTreeView1Click();
+    void sBitBtn7Click();
+    void sListBox1Click();
 
 Q_SIGNALS:
     void closed();

@@ -9,13 +9,18 @@ namespace handbook {
 void searchIndexFiles(const QString &root, const QString &word,
                       const std::function<void(const SearchHit &hit)> &onHit)
 {
-    // An empty word is never found, so it stands in for one that cannot be encoded.
-    const QByteArray encoded = toWindows1251(word).value_or(QByteArray());
+    searchIndexFiles([&root] { return root; }, [&word] { return word; }, onHit);
+}
+
+void searchIndexFiles(const std::function<QString()> &currentRoot, const std::function<QString()> &currentWord,
+                      const std::function<void(const SearchHit &hit)> &onHit)
+{
     for (int n = 0; n < kIndexFileCount; ++n) {
-        const QString indexPath = formPath(root, QStringLiteral("\\poisk\\%1.txt").arg(n));
-        if (FileContainsWord(indexPath, encoded))
-            onHit({fromWindows1251(FoundTitle),
-                   formPath(root, QStringLiteral("\\teoria\\%1.mht").arg(n))});
+        const QString indexPath = formPath(currentRoot(), QStringLiteral("\\poisk\\%1.txt").arg(n));
+        // An empty word is never found, so it stands in for one that cannot be encoded.
+        const QByteArray word = toWindows1251(currentWord()).value_or(QByteArray());
+        if (FileContainsWord(indexPath, word))
+            onHit({fromWindows1251(FoundTitle), formPath(currentRoot(), QStringLiteral("\\teoria\\%1.mht").arg(n))});
     }
 }
 

@@ -23,4 +23,9 @@ struct SearchHit
 void searchIndexFiles(const QString &root, const QString &word,
                       const std::function<void(const SearchHit &hit)> &onHit);
 
+// The same search as the search button runs it: the root and the word are read afresh for
+// every index file, so the paths always follow the current working directory.
+void searchIndexFiles(const std::function<QString()> &currentRoot, const std::function<QString()> &currentWord,
+                      const std::function<void(const SearchHit &hit)> &onHit);
+
 } // namespace handbook

@@ -1,0 +1,145 @@
+#include "errors.h"
+#include "page_viewer.h"
+#include "test_main.h"
+#include "tform1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// The rows of both lists, title and page path side by side.
+QStringList rows(const Ui::TForm1 &ui)
+{
+    QStringList result;
+    for (int i = 0; i < ui.sListBox1->count(); ++i)
+        result << ui.sListBox1->item(i)->text() + u'|' + QFileInfo(ui.sListBox2->item(i)->text()).fileName();
+    return result;
+}
+
+// Types text a character at a time, as a keyboard with a Russian layout would.
+void type(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestSearchPane final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_saved = QDir::currentPath();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(copyFolder(QStringLiteral(HANDBOOK_SAMPLE_DIR "/poisk"), m_dir->filePath(QStringLiteral("poisk"))));
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_form = new TForm1;
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form->ui().sBitBtn2->click();
+        m_opened = std::make_unique<QSignalSpy>(m_form->ui().WebBrowser1, &handbook::PageViewer::navigated);
+        m_errors.clear();
+        handbook::setErrorSink([this](const QString &message) { m_errors << message; });
+    }
+    void cleanup()
+    {
+        handbook::setErrorSink(&handbook::HandbookApplication::showErrorBox);
+        m_opened.reset();
+        delete m_form;
+        m_form = nullptr;
+        QDir::setCurrent(m_saved);
+    }
+
+    void typedWordIsFoundAndItsPageOpens()
+    {
+        const Ui::TForm1 &ui = m_form->ui();
+        type(ui.sEdit1, QStringLiteral("Экзамен 1 экзамен"));
+        QTest::keyClick(ui.sEdit1, Qt::Key_Return);
+        QCOMPARE(ui.sEdit1->text(), QStringLiteral("кзаменэкзамен")); // capitals, digits, spaces, Enter dropped
+        QCOMPARE(ui.sListBox1->count(), 0);                          // Enter starts no search
+        ui.sEdit1->setText(QStringLiteral("экзамен"));
+        QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
+        QCOMPARE(rows(ui), QStringList{QStringLiteral("Введение. О курсе подготовки водителей погрузчиков|0.mht")});
+        QCOMPARE(ui.sListBox2->item(0)->text(), m_dir->filePath(QStringLiteral("teoria/0.mht")));
+
+        QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {}, ui.sListBox1->visualItemRect(ui.sListBox1->item(0)).center());
+        QCOMPARE(m_opened->size(), 1);
+        QCOMPARE(m_opened->first().first().toString(), m_dir->filePath(QStringLiteral("teoria/0.mht")));
+
+        QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton); // again: the same rows, not twice as many
+        QCOMPARE(ui.sListBox1->count(), 1);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void arrowsAndTypingOpenEachPage()
+    {
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sEdit1->setText(QStringLiteral("насос"));
+        QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
+        const QStringList found = rows(ui);
+        QCOMPARE(found.size(), 9);
+        QVERIFY(found.first().endsWith(u"|2.mht"));
+        QVERIFY(found.last().endsWith(u"|26.mht"));
+
+        ui.sListBox1->setFocus();
+        ui.sListBox1->setCurrentRow(0);
+        m_opened->clear();
+        for (int row = 1; row < found.size(); ++row) {
+            QTest::keyClick(ui.sListBox1, Qt::Key_Down);
+            QCOMPARE(m_opened->size(), row);
+            QCOMPARE(QFileInfo(m_opened->last().first().toString()).fileName(), found.at(row).section(u'|', 1));
+        }
+
+        // Typing the first letters of a title selects its row and opens its page.
+        const int target = 3;
+        const QString title = ui.sListBox1->item(target)->text();
+        type(ui.sListBox1, title.left(6).toLower());
+        QCOMPARE(ui.sListBox1->currentRow(), target);
+        QCOMPARE(QFileInfo(m_opened->last().first().toString()).fileName(), found.at(target).section(u'|', 1));
+    }
+
+    void unopenableIndexFileStopsTheSearch()
+    {
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("poisk/7.txt"))));
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sEdit1->setText(QStringLiteral("насос"));
+        QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
+        QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                                           .arg(m_dir->filePath(QStringLiteral("poisk/7.txt")))});
+        QCOMPARE(rows(ui).size(), 2); // 2.mht and 4.mht come before the missing file
+        QCOMPARE(ui.sListBox2->count(), ui.sListBox1->count());
+
+        // An empty field still opens every file, so the missing one is reported again.
+        ui.sEdit1->clear();
+        QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
+        QCOMPARE(m_errors.size(), 2);
+        QCOMPARE(ui.sListBox1->count(), 0);
+        QCOMPARE(ui.sListBox2->count(), 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_saved;
+    QStringList m_errors;
+    TForm1 *m_form = nullptr;
+    std::unique_ptr<QSignalSpy> m_opened;
+};
+
+HANDBOOK_TEST_MAIN(TestSearchPane)
+#include "tst_search_pane.moc"
