@@ -1,6 +1,7 @@
 #include "page_viewer.h"
 
 #include "errors.h"
+#include "handbook_page.h"
 #include "page_url.h"
 
 #include <QVBoxLayout>
@@ -28,7 +29,11 @@ PageViewer::PageViewer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    preparePageProfile(QWebEngineProfile::defaultProfile());
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    preparePageProfile(profile);
+    // Before the view makes a page of its own: this one turns links to local files into
+    // navigations the viewer can show.
+    m_view->setPage(new HandbookPage(profile, m_view));
 }
 
 PageViewer::~PageViewer() = default;
