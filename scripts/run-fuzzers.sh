@@ -2,7 +2,7 @@
 # Runs every libFuzzer target of a fuzz build for a bounded time each.
 # Usage: run-fuzzers.sh <build-dir> <seconds-per-target>
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=${2:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
