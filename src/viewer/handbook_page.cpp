@@ -43,9 +43,14 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         return true;
     }
     if (url.scheme() == pageScheme()) {
-        // The scheme answers archives itself (a redirect keeps a single history entry); other
-        // local files must leave the scheme, which only a new load can do.
+        // A link to another archive or local file becomes a load of its own: one history
+        // entry, and measured faster than the scheme's redirect (which stays for frames and
+        // scripts). Other local files must leave the scheme, which only a new load can do.
         const PageTarget target = ArchiveStore::instance().resolve(url);
+        if (target.kind == PageTarget::Kind::Archive) {
+            load(withFragment(ArchiveStore::instance().urlFor(target.localPath), url));
+            return false;
+        }
         if (target.kind == PageTarget::Kind::LocalFile) {
             load(withFragment(QUrl::fromLocalFile(target.localPath), url));
             return false;
