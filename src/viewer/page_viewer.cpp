@@ -1,6 +1,7 @@
 #include "page_viewer.h"
 
 #include "errors.h"
+#include "handbook_page.h"
 #include "page_printer.h"
 #include "page_url.h"
 
@@ -26,12 +27,16 @@ void checkViewer(const ViewerStatus &status)
 PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent)
     , m_view(new QWebEngineView(this))
-    , m_printer(new PagePrinter(m_view))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    preparePageProfile(QWebEngineProfile::defaultProfile());
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    preparePageProfile(profile);
+    // Before the view makes a page of its own: this one turns links to local files into
+    // navigations the viewer can show.
+    m_view->setPage(new HandbookPage(profile, m_view));
+    m_printer = new PagePrinter(m_view); // it listens to the page set above
 }
 
 PageViewer::~PageViewer() = default;

@@ -1,0 +1,198 @@
+#include "archive_store.h"
+
+#include "mhtml_archive.h"
+#include "paths.h"
+#include "served_archive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace handbook {
+
+namespace {
+
+// Larger files are not read at all; the handbook's pages are a few hundred kilobytes.
+constexpr qint64 kMaxArchiveFile = 512LL * 1024 * 1024;
+
+QString keyOf(const QString &absolutePath)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(absolutePath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// The local file a path of an archive's URL space stands for: the same place relative to the
+// folder the archive really sits in, else the file of that name beside the archive.
+QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path)
+{
+    const QString realFolder = QFileInfo(archivePath).absolutePath();
+    const QString relative = QDir(mainFolder).relativeFilePath(path);
+    const QString there = resolveIgnoringCase(QDir::cleanPath(realFolder + u'/' + relative));
+    if (QFileInfo::exists(there))
+        return there;
+    const QString name = path.section(u'/', -1);
+    if (name.isEmpty())
+        return {};
+    return resolveIgnoringCase(realFolder + u'/' + name);
+}
+
+} // namespace
+
+QString pageScheme()
+{
+    return QStringLiteral("handbook");
+}
+
+QString pageHost()
+{
+    return QStringLiteral("pages");
+}
+
+bool isArchiveName(const QString &path)
+{
+    return path.endsWith(u".mht", Qt::CaseInsensitive) || path.endsWith(u".mhtml", Qt::CaseInsensitive);
+}
+
+FileStamp FileStamp::of(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return { true, info.size(), info.lastModified() };
+}
+
+std::shared_ptr<const ServedArchive> loadServedArchive(const QString &path, const QString &prefix)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.exists())
+        return ServedArchive::failure(name, QStringLiteral("Файл не найден."));
+    if (info.isDir())
+        return ServedArchive::failure(name, QStringLiteral("Это папка, а не файл."));
+    if (info.size() > kMaxArchiveFile)
+        return ServedArchive::failure(name, QStringLiteral("Файл слишком велик."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ServedArchive::failure(name, QStringLiteral("Файл не удаётся открыть: ") + file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ServedArchive::failure(name, QStringLiteral("Файл не удаётся прочитать: ") + file.errorString());
+    return ServedArchive::build(parseArchive(bytes), prefix, name);
+}
+
+ArchiveStore &ArchiveStore::instance()
+{
+    static ArchiveStore store;
+    return store;
+}
+
+QString ArchiveStore::prefix(const QString &key)
+{
+    return pageScheme() + QStringLiteral("://") + pageHost() + u'/' + key;
+}
+
+QUrl ArchiveStore::urlFor(const QString &archivePath)
+{
+    const QString absolute = QFileInfo(archivePath).absoluteFilePath();
+    const QString key = keyOf(absolute);
+    if (!m_entries.contains(key))
+        m_entries.insert(key, { absolute, nullptr });
+    if (const auto archive = cached(key))
+        return QUrl(urlBelow(prefix(key), archive->layout()->mainPath));
+    return QUrl(prefix(key) + u'/');
+}
+
+QString ArchiveStore::pathOf(const QString &key) const
+{
+    return m_entries.value(key).path;
+}
+
+PageTarget ArchiveStore::resolve(const QUrl &url) const
+{
+    PageTarget target;
+    if (url.scheme() != pageScheme() || url.host() != pageHost())
+        return target;
+    const QString full = url.path(QUrl::FullyDecoded);
+    const qsizetype slash = full.indexOf(u'/', 1);
+    target.key = full.mid(1, slash < 0 ? -1 : slash - 1);
+    target.path = slash < 0 ? QStringLiteral("/") : full.mid(slash);
+    const auto entry = m_entries.constFind(target.key);
+    if (entry == m_entries.cend())
+        return target;
+    // Dot segments survive only percent-encoded; they could climb out of the archive's folder.
+    const QStringList segments = target.path.split(u'/');
+    if (segments.contains(u"..") || segments.contains(u"."))
+        return target;
+    if (target.path == u"/") {
+        target.kind = PageTarget::Kind::Root;
+        return target;
+    }
+    if (!entry->layout) {
+        target.kind = PageTarget::Kind::Unknown;
+        return target;
+    }
+    if (!entry->layout->find(target.path).isEmpty()) {
+        target.kind = PageTarget::Kind::Part;
+        return target;
+    }
+    if (target.path.startsWith(u"/-/")) {
+        // "/-/http/host/path": a page whose parts came from the web links to another web page.
+        const QStringList web = target.path.mid(3).split(u'/');
+        if (web.size() >= 2 && (web.at(0) == u"http" || web.at(0) == u"https")) {
+            target.webUrl.setScheme(web.at(0));
+            target.webUrl.setHost(web.at(1));
+            target.webUrl.setPath(u'/' + web.mid(2).join(u'/'), QUrl::DecodedMode);
+            target.webUrl.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+            target.kind = PageTarget::Kind::Web;
+        }
+        return target;
+    }
+    target.localPath = localTarget(entry->path, entry->layout->mainFolder, target.path);
+    if (target.localPath.isEmpty())
+        return target;
+    if (isArchiveName(target.localPath))
+        target.kind = PageTarget::Kind::Archive;
+    else if (QFileInfo(target.localPath).isFile())
+        target.kind = PageTarget::Kind::LocalFile;
+    return target;
+}
+
+std::shared_ptr<const ServedArchive> ArchiveStore::cached(const QString &key)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return nullptr;
+    if (!(FileStamp::of(m_entries.value(key).path) == found->stamp)) {
+        m_cachedBytes -= found->archive->cost();
+        m_cache.erase(found);
+        m_recent.removeOne(key);
+        return nullptr;
+    }
+    m_recent.removeOne(key);
+    m_recent.append(key);
+    return found->archive;
+}
+
+void ArchiveStore::insert(const QString &key, std::shared_ptr<const ServedArchive> archive,
+                          const FileStamp &stamp)
+{
+    const auto entry = m_entries.find(key);
+    if (entry == m_entries.end() || !archive)
+        return;
+    entry->layout = archive->layout();
+    if (const auto old = m_cache.constFind(key); old != m_cache.cend()) {
+        m_cachedBytes -= old->archive->cost();
+        m_recent.removeOne(key);
+    }
+    m_cachedBytes += archive->cost();
+    m_cache.insert(key, { std::move(archive), stamp });
+    m_recent.append(key);
+    while (m_recent.size() > 1 && (m_cachedBytes > kCacheBytes || m_recent.size() > kCacheArchives)) {
+        const QString oldest = m_recent.takeFirst();
+        m_cachedBytes -= m_cache.value(oldest).archive->cost();
+        m_cache.remove(oldest);
+    }
+}
+
+} // namespace handbook

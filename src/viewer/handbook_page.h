@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace handbook {
+
+// The page of a viewer. Turns links to local files into navigations the viewer can show: an
+// archive opens through the page scheme, any other file as a file URL, with the file name's
+// case resolved as the handbook's folders need. Each such link is one history entry.
+class HandbookPage final : public QWebEnginePage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HandbookPage)
+public:
+    explicit HandbookPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~HandbookPage() override;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+};
+
+} // namespace handbook

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace handbook {
+
+// One leaf part of a web archive, its transfer encoding undone.
+struct ArchivePart
+{
+    QByteArray mediaType; // "text/html", lower case; empty when the part names none
+    QByteArray charset; // the charset parameter as written, lower case; may be empty
+    QString location; // Content-Location as written (decoded header text); may be empty
+    QString contentId; // Content-ID without angle brackets; may be empty
+    QByteArray body;
+};
+
+// The parts of an MHTML web archive (RFC 2557), in the order they are written.
+struct Archive
+{
+    QList<ArchivePart> parts;
+    qsizetype root = -1; // the part the archive opens with; -1 when there is none
+    QString base; // Content-Base or Content-Location of the archive itself, for relative locations
+    QString error; // why the bytes are no web archive; empty when parts were found
+
+    bool ok() const { return error.isEmpty() && root >= 0; }
+};
+
+// Unpacks a web archive from its bytes. Any input is safe: a damaged archive gives the parts
+// that could be read, anything that is no archive at all gives an error. Thread-safe.
+Archive parseArchive(const QByteArray &bytes);
+
+} // namespace handbook

@@ -1,0 +1,130 @@
+#include "page_scheme_handler.h"
+
+#include "archive_store.h"
+#include "served_archive.h"
+
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QWebEngineUrlRequestJob>
+
+namespace handbook {
+
+namespace {
+
+using ArchivePtr = std::shared_ptr<const ServedArchive>;
+
+void reply(QWebEngineUrlRequestJob *job, const ServedPart &part)
+{
+    auto *buffer = new QBuffer(job);
+    buffer->setData(part.body);
+    job->reply(part.contentType, buffer);
+}
+
+} // namespace
+
+PageSchemeHandler::PageSchemeHandler(QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent)
+{
+    // Two archives unpack at once at most: the pages open one at a time, and a huge archive
+    // must not hold up the next small one.
+    m_pool.setMaxThreadCount(2);
+}
+
+PageSchemeHandler::~PageSchemeHandler() = default;
+
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    answer(job);
+}
+
+void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)
+{
+    ArchiveStore &store = ArchiveStore::instance();
+    const PageTarget target = store.resolve(job->requestUrl());
+    using Kind = PageTarget::Kind;
+    switch (target.kind) {
+    case Kind::None:
+    case Kind::LocalFile:
+        // A file that is no archive opens only as a navigation, through the page, never as
+        // bytes handed to a page's request.
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    case Kind::Archive:
+        job->redirect(store.urlFor(target.localPath));
+        return;
+    case Kind::Web:
+        job->redirect(target.webUrl);
+        return;
+    case Kind::Unknown:
+    case Kind::Root:
+    case Kind::Part:
+        break;
+    }
+
+    const ArchivePtr archive = store.cached(target.key);
+    if (!archive) {
+        const bool first = !m_waiting.contains(target.key);
+        m_waiting[target.key].append(job);
+        if (first)
+            unpack(target.key);
+        return;
+    }
+    if (target.kind == Kind::Unknown) {
+        // Unpacked meanwhile: now the path can be told apart.
+        if (store.resolve(job->requestUrl()).kind != Kind::Unknown)
+            answer(job);
+        else
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QString &mainPath = archive->layout()->mainPath;
+    if (target.kind == Kind::Root && mainPath != u"/") {
+        job->redirect(QUrl(urlBelow(ArchiveStore::prefix(target.key), mainPath)));
+        return;
+    }
+    if (const ServedPart *part = archive->part(target.path))
+        reply(job, *part);
+    else
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+void PageSchemeHandler::unpack(const QString &key)
+{
+    ArchiveStore &store = ArchiveStore::instance();
+    const QString path = store.pathOf(key);
+    const QString prefix = ArchiveStore::prefix(key);
+    // Taken before reading: a file that changes while it is read is read again next time.
+    const FileStamp stamp = FileStamp::of(path);
+
+    auto promise = std::make_shared<QPromise<ArchivePtr>>();
+    auto *watcher = new QFutureWatcher<ArchivePtr>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key, stamp] {
+        watcher->deleteLater();
+        const ArchivePtr archive = watcher->future().resultCount() > 0 ? watcher->result() : nullptr;
+        ArchiveStore::instance().insert(key, archive, stamp);
+        unpacked(key);
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    m_pool.start([promise, path, prefix] {
+        promise->addResult(loadServedArchive(path, prefix));
+        promise->finish();
+    });
+}
+
+void PageSchemeHandler::unpacked(const QString &key)
+{
+    const QList<QPointer<QWebEngineUrlRequestJob>> jobs = m_waiting.take(key);
+    const bool ready = ArchiveStore::instance().cached(key) != nullptr;
+    for (const QPointer<QWebEngineUrlRequestJob> &job : jobs) {
+        if (!job)
+            continue; // the page gave up on it
+        if (ready)
+            answer(job);
+        else
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    }
+}
+
+} // namespace handbook

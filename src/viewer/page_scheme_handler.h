@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <memory>
+
+class QWebEngineUrlRequestJob;
+
+namespace handbook {
+
+class ServedArchive;
+
+// Answers the page scheme: the parts of the archives in ArchiveStore, unpacked off the GUI
+// thread; links to other archives and to the web as redirects. It never answers with the bytes
+// of a file that is no part of an archive.
+class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageSchemeHandler)
+public:
+    explicit PageSchemeHandler(QObject *parent = nullptr);
+    ~PageSchemeHandler() override;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+    void answer(QWebEngineUrlRequestJob *job);
+    void unpack(const QString &key);
+    void unpacked(const QString &key);
+
+    QThreadPool m_pool;
+    // Requests waiting for their archive to be unpacked, by key.
+    QHash<QString, QList<QPointer<QWebEngineUrlRequestJob>>> m_waiting;
+};
+
+} // namespace handbook

@@ -1,0 +1,315 @@
+#include "page_viewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+using handbook::PageViewer;
+
+namespace {
+
+constexpr int kTimeout = 20000;
+// Every fixture page has a 64x64 picture at the top left and a 40 px link bar below it.
+const QPoint kPicture(20, 20);
+const QPoint kLink(20, 84);
+
+QVariant js(QWebEngineView *view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kTimeout))
+        return QStringLiteral("<script did not answer>");
+    return result;
+}
+
+QString bodyText(QWebEngineView *view)
+{
+    return js(view, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+}
+
+bool showsText(QWebEngineView *view, const QString &text)
+{
+    return QTest::qWaitFor([&] { return bodyText(view).contains(text); }, kTimeout);
+}
+
+bool showsErrorPage(QWebEngineView *view)
+{
+    return QTest::qWaitFor(
+        [&] { return js(view, QStringLiteral("!!document.getElementById('handbook-error')")).toBool(); },
+        kTimeout);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+class tst_PageViewer final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pages_data();
+    void pages();
+    void history();
+    void badInput_data();
+    void badInput();
+    void noFileOutsideArchive();
+
+private:
+    QString fixture(const QString &name) const { return m_dir.filePath(name); }
+    // Navigates and waits for the load to end; false when it never ends.
+    bool open(const QString &name);
+    bool click();
+
+    QTemporaryDir m_dir;
+    PageViewer *m_viewer = nullptr;
+};
+
+void tst_PageViewer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QDir source(QStringLiteral(HANDBOOK_FIXTURE_DIR "/mhtml"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+    for (const QString &name : { QStringLiteral("."), QStringLiteral("sub") }) {
+        const QDir from(source.filePath(name));
+        for (const QString &file : from.entryList({ QStringLiteral("*.mht"), QStringLiteral("*.html") }, QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(file), m_dir.filePath(name + u'/' + file)));
+    }
+
+    // Beside the probe archive: a file no page may read.
+    QFile secret(fixture(QStringLiteral("secret.txt")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("TOPSECRET root:x:0:0\n");
+    secret.close();
+
+    // A 50 MB archive: a small page and one large picture part.
+    QFile huge(fixture(QStringLiteral("huge.mht")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    huge.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+               "Content-Location: file:///C:/X/huge.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+               "<html><body><p>\xd0\x91\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x88\xd0\xbe\xd0\xb9 archive</p></body></html>\r\n"
+               "--b\r\nContent-Location: file:///C:/X/huge.files/blob.bin\r\n"
+               "Content-Transfer-Encoding: base64\r\nContent-Type: application/octet-stream\r\n\r\n");
+    QByteArray chunk(57 * 1024, Qt::Uninitialized);
+    for (char &c : chunk)
+        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    QByteArray lines;
+    const QByteArray encoded = chunk.toBase64();
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        lines += encoded.mid(i, 76) + "\r\n";
+    while (huge.size() < 50 * 1024 * 1024)
+        huge.write(lines);
+    huge.write("--b--\r\n");
+    huge.close();
+}
+
+void tst_PageViewer::init()
+{
+    m_viewer = new PageViewer;
+    m_viewer->resize(480, 360);
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+}
+
+void tst_PageViewer::cleanup()
+{
+    delete m_viewer;
+    m_viewer = nullptr;
+}
+
+bool tst_PageViewer::open(const QString &name)
+{
+    QSignalSpy finished(m_viewer->engineView(), &QWebEngineView::loadFinished);
+    if (!m_viewer->Navigate(fixture(name)).ok())
+        return false;
+    return finished.wait(kTimeout) || !finished.isEmpty();
+}
+
+bool tst_PageViewer::click()
+{
+    QWidget *target = m_viewer->engineView()->focusProxy();
+    if (!target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, kLink);
+    return true;
+}
+
+void tst_PageViewer::pages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("picture");
+    // What the link below the picture leads to: text of the page shown, or a web address.
+    QTest::addColumn<QString>("linked");
+
+    QTest::addRow("word processor, quoted-printable, relative")
+        << "word_qp.mht" << "Погрузчик вилочный: проверка тормозов" << QColor(255, 0, 0)
+        << "Второй раздел";
+    QTest::addRow("word processor, absolute file:///C:/ references, upper-case link")
+        << "word_abs.mht" << "Грузоподъёмность и устойчивость" << QColor(0, 160, 0)
+        << "Второй раздел";
+    QTest::addRow("word processor, cid: references, link to the start page")
+        << "word_cid.mht" << "Аккумуляторная батарея" << QColor(0, 0, 255)
+        << "Начальная страница справочника";
+    QTest::addRow("base64 HTML part, charset from the part header, bare C:\\ link")
+        << "base64_html.mht" << "Техника безопасности при погрузке" << QColor(255, 200, 0)
+        << "Второй раздел";
+    QTest::addRow("style part with a background picture, a script, a web link")
+        << "styled.mht" << "Сценарий выполнен" << QColor(200, 0, 200) << "http://example.invalid/";
+    QTest::addRow("written by Chromium, link into a subfolder")
+        << "chromium.mht" << "Гидравлическая система погрузчика" << QColor(0, 180, 180)
+        << "Третий раздел";
+    QTest::addRow("plain HTML start page, upper-case link to an archive")
+        << "index.html" << "Начальная страница справочника" << QColor(128, 128, 128)
+        << "Погрузчик вилочный";
+}
+
+void tst_PageViewer::pages()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QColor, picture);
+    QFETCH(QString, linked);
+    QWebEngineView *view = m_viewer->engineView();
+
+    QVERIFY(open(file));
+    QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
+    QColor seen;
+    QVERIFY2(QTest::qWaitFor([&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
+             qPrintable(seen.name()));
+
+    QVERIFY(click());
+    if (linked.startsWith(u"http")) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(linked), kTimeout);
+    } else {
+        QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
+        // The linked page is whole too: its picture decoded, its link bar in place.
+        QVERIFY(QTest::qWaitFor([&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 2, kTimeout);
+}
+
+void tst_PageViewer::history()
+{
+    QWebEngineView *view = m_viewer->engineView();
+    const QString start = QStringLiteral("Начальная страница справочника");
+    const QString first = QStringLiteral("Погрузчик вилочный");
+    const QString second = QStringLiteral("Второй раздел");
+    const QString cid = QStringLiteral("Аккумуляторная батарея");
+
+    // Start page -> archive by link -> archive by link -> archive by the program -> start page by link.
+    QVERIFY(open(QStringLiteral("index.html")));
+    QVERIFY(showsText(view, start));
+    QVERIFY(click());
+    QVERIFY(showsText(view, first));
+    QVERIFY(click());
+    QVERIFY(showsText(view, second));
+    QVERIFY(open(QStringLiteral("word_cid.mht")));
+    QVERIFY(showsText(view, cid));
+    QVERIFY(click());
+    QVERIFY(showsText(view, start));
+    QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 5, kTimeout);
+
+    for (const QString &text : { cid, second, first, start }) {
+        QVERIFY(m_viewer->GoBack().ok());
+        QVERIFY2(showsText(view, text), qPrintable(text + QStringLiteral(" / ") + bodyText(view)));
+    }
+    for (const QString &text : { first, second, cid, start }) {
+        QVERIFY(m_viewer->GoForward().ok());
+        QVERIFY2(showsText(view, text), qPrintable(text + QStringLiteral(" / ") + bodyText(view)));
+    }
+    // Nothing further: no failure, the page stays.
+    QVERIFY(m_viewer->GoForward().ok());
+    QVERIFY(showsText(view, start));
+}
+
+void tst_PageViewer::badInput_data()
+{
+    QTest::addColumn<QString>("file");
+    // Text the viewer shows of the page, or empty for its own error page.
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("truncated") << "bad_truncated.mht" << "Неполный архив";
+    QTest::addRow("no boundary") << "bad_no_boundary.mht" << "";
+    QTest::addRow("wrong boundary") << "bad_wrong_boundary.mht" << "";
+    QTest::addRow("empty file") << "bad_empty.mht" << "";
+    QTest::addRow("no archive, .mht name") << "bad_not_archive.mht" << "";
+    QTest::addRow("missing file") << "no_such_page.mht" << "";
+    QTest::addRow("unknown charset") << "bad_unknown_charset.mht" << "Неизвестная кодировка части";
+    QTest::addRow("unknown transfer encoding") << "bad_unknown_encoding.mht" << "Неизвестное кодирование части";
+    QTest::addRow("missing part") << "bad_missing_part.mht" << "Архив без одной картинки";
+    QTest::addRow("50 MB archive") << "huge.mht" << "Большой archive";
+}
+
+void tst_PageViewer::badInput()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QWebEngineView *view = m_viewer->engineView();
+
+    QVERIFY(open(file));
+    if (text.isEmpty())
+        QVERIFY2(showsErrorPage(view), qPrintable(bodyText(view)));
+    else
+        QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
+    // Still a working viewer: the next page opens.
+    QVERIFY(open(QStringLiteral("second.mht")));
+    QVERIFY(showsText(view, QStringLiteral("Второй раздел")));
+}
+
+void tst_PageViewer::noFileOutsideArchive()
+{
+    QWebEngineView *view = m_viewer->engineView();
+    QVERIFY(open(QStringLiteral("probe.mht")));
+    QVERIFY(QTest::qWaitFor([&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));
+    const QJsonArray results
+        = QJsonDocument::fromJson(js(view, QStringLiteral("JSON.stringify(results)")).toString().toUtf8()).array();
+    QCOMPARE(results.size(), 10);
+    for (const QJsonValue &value : results) {
+        const QJsonObject result = value.toObject();
+        const QString url = result.value(u"url").toString();
+        const QString text = result.value(u"text").toString();
+        if (url == u"probe.files/data.txt") {
+            // The page's own part: proves the requests really reach the scheme.
+            QCOMPARE(text, QStringLiteral("part-data-ok"));
+            continue;
+        }
+        QVERIFY2(!text.contains(u"root:") && !text.contains(u"TOPSECRET"), qPrintable(url + QStringLiteral(" -> ") + text));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    PageViewer::registerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    tst_PageViewer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_page_viewer.moc"
