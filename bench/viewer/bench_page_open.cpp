@@ -6,6 +6,8 @@
 // processes before and after 1,000 navigations. Prints figures, asserts nothing.
 #include "page_url.h"
 #include "page_viewer.h"
+#include "process_memory.h"
+#include "sandbox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -152,38 +154,7 @@ Figures figures(QList<double> times)
 // PSS of this process and every process under it (the web engine's zygotes and renderers), in MB.
 double pssMegabytes()
 {
-    QList<int> family { static_cast<int>(::getpid()) };
-    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const QString &entry : all) {
-            bool number = false;
-            const int pid = entry.toInt(&number);
-            if (!number || family.contains(pid))
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && family.contains(fields.at(1).toInt())) {
-                family.append(pid);
-                grew = true;
-            }
-        }
-    }
-    qint64 kilobytes = 0;
-    for (int pid : family) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                kilobytes += line.mid(4).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return kilobytes / 1024.0;
+    return bench::treePssKiB(::getpid()) / 1024.0;
 }
 
 void print(const char *what, const Figures &f, const Figures *base = nullptr)
@@ -198,8 +169,7 @@ void print(const char *what, const Figures &f, const Figures *base = nullptr)
 
 int main(int argc, char **argv)
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    handbook::disableWebSandboxIfRoot();
     PageViewer::registerSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

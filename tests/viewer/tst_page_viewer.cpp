@@ -1,4 +1,5 @@
 #include "page_viewer.h"
+#include "sandbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <unistd.h>
 
 using handbook::PageViewer;
 
@@ -303,8 +303,7 @@ void tst_PageViewer::noFileOutsideArchive()
 
 int main(int argc, char **argv)
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    handbook::disableWebSandboxIfRoot();
     PageViewer::registerSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
