@@ -25,12 +25,9 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# The web engine's own code (not built with the sanitizer) frees some objects through a base
-# type of another size, and leaves process-lifetime allocations: those two checks are off.
-ASAN_OPTIONS_WEB = detect_leaks=0:new_delete_type_mismatch=0
-
+# The sanitizer options the web engine needs are set per test (cmake/HandbookTest.cmake).
 test-asan: asan
-	ASAN_OPTIONS=$(ASAN_OPTIONS_WEB) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 scripts/with-xvfb.sh ctest --preset asan -j 2
+	scripts/with-xvfb.sh ctest --preset asan -j 2
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

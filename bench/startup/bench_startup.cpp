@@ -6,7 +6,6 @@
 #include "application.h"
 #include "page_viewer.h"
 #include "process_memory.h"
-#include "sandbox.h"
 #include "startup.h"
 #include "tform1.h"
 #include "window_set.h"
@@ -48,9 +47,7 @@ public:
 
 int runChild(int argc, char **argv)
 {
-    handbook::disableWebSandboxIfRoot();
-    handbook::PageViewer::registerSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    handbook::PageViewer::prepareProcess();
     handbook::HandbookApplication app(argc, argv);
     handbook::createWindowSet();
     QObject::connect(Form1->ui().WebBrowser1->engineView(), &QWebEngineView::loadFinished, &app, [](bool ok) {

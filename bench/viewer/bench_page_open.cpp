@@ -7,7 +7,6 @@
 #include "page_url.h"
 #include "page_viewer.h"
 #include "process_memory.h"
-#include "sandbox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -169,9 +168,7 @@ void print(const char *what, const Figures &f, const Figures *base = nullptr)
 
 int main(int argc, char **argv)
 {
-    handbook::disableWebSandboxIfRoot();
-    PageViewer::registerSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    handbook::PageViewer::prepareProcess();
     QApplication app(argc, argv);
 
     QTemporaryDir temp;

@@ -2,7 +2,6 @@
 
 #include "application.h"
 #include "page_viewer.h"
-#include "sandbox.h"
 #include "tform1.h"
 #include "tform3.h"
 #include "tlogo.h"
@@ -12,9 +11,7 @@ namespace handbook {
 
 int runHandbook(int argc, char **argv)
 {
-    disableWebSandboxIfRoot();
-    PageViewer::registerSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PageViewer::prepareProcess();
 
     HandbookApplication app(argc, argv);
     // Only the main window's closing ends the program, even while the help window is open.

@@ -4,7 +4,9 @@
 #include "handbook_page.h"
 #include "page_printer.h"
 #include "page_url.h"
+#include "sandbox.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -41,9 +43,11 @@ PageViewer::PageViewer(QWidget *parent)
 
 PageViewer::~PageViewer() = default;
 
-void PageViewer::registerSchemes()
+void PageViewer::prepareProcess()
 {
+    disableWebSandboxIfRoot();
     registerPageSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 ViewerStatus PageViewer::Navigate(const QString &path)

@@ -37,8 +37,9 @@ public:
     QWebEngineView *engineView() const { return m_view; }
     PagePrinter *printer() const { return m_printer; }
 
-    // Registers the URL schemes the viewer serves. Call once, before the application object exists.
-    static void registerSchemes();
+    // Readies the process for the viewers: the sandbox rule for root, the URL schemes the viewer
+    // serves, shared GL contexts. Call once, before the application object exists.
+    static void prepareProcess();
 
 Q_SIGNALS:
     // For tests: a Navigate call handed this path to the engine. The program never listens.

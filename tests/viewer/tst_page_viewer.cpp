@@ -1,5 +1,4 @@
 #include "page_viewer.h"
-#include "sandbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -303,9 +302,7 @@ void tst_PageViewer::noFileOutsideArchive()
 
 int main(int argc, char **argv)
 {
-    handbook::disableWebSandboxIfRoot();
-    PageViewer::registerSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    handbook::PageViewer::prepareProcess();
     QApplication app(argc, argv);
     tst_PageViewer test;
     return QTest::qExec(&test, argc, argv);
