@@ -1,7 +1,7 @@
 # The two commands a new user needs:
 #   make run    installs what is missing, builds, and starts the program on the sample handbook
 #   make test   installs what is missing, builds, and runs every test (normal and sanitizer builds)
-.PHONY: all deps build run test test-default test-asan asan fuzz bench sample clean
+.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -34,7 +34,11 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS) --target handbook_fuzzers
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-test: test-default test-asan fuzz
+# Checks of the source itself: the direction of the includes between the layers.
+check:
+	scripts/check-layers.sh
+
+test: check test-default test-asan fuzz
 
 bench: build
 	scripts/with-xvfb.sh scripts/run-benchmarks.sh build/default

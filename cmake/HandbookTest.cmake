@@ -8,7 +8,7 @@ function(handbook_add_test name)
     target_compile_definitions(${name} PRIVATE
         HANDBOOK_SAMPLE_DIR="${PROJECT_SOURCE_DIR}/sample"
         HANDBOOK_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     # The web engine's own code (not built with the sanitizer) frees some objects through a base
     # type of another size (inside ~WebContentsAdapter) and keeps process-lifetime allocations:

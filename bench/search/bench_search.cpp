@@ -4,9 +4,9 @@
 //  3. peak resident memory while one very large index file is searched, in a child process.
 // It asserts nothing.
 
-#include "cp1251.h"
-#include "index_file.h"
-#include "word_search.h"
+#include "search/cp1251.h"
+#include "search/index_file.h"
+#include "search/word_search.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // process start to the main window on screen, to the start page loaded, and the memory (PSS)
 // of the program's processes after the load.
 
-#include "application.h"
-#include "page_viewer.h"
-#include "process_memory.h"
-#include "startup.h"
-#include "tform1.h"
-#include "window_set.h"
+#include "app/application.h"
+#include "viewer/page_viewer.h"
+#include "support/process_memory.h"
+#include "app/startup.h"
+#include "main_window/tform1.h"
+#include "core/window_set.h"
 
 #include <QDir>
 #include <QProcess>
@@ -50,7 +50,7 @@ int runChild(int argc, char **argv)
     handbook::PageViewer::prepareProcess();
     handbook::HandbookApplication app(argc, argv);
     handbook::createWindowSet();
-    QObject::connect(Form1->ui().WebBrowser1->engineView(), &QWebEngineView::loadFinished, &app, [](bool ok) {
+    QObject::connect(handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1), &QWebEngineView::loadFinished, &app, [](bool ok) {
         std::printf("loaded %lld %d\n", static_cast<long long>(monotonicNs()), ok ? 1 : 0);
         std::fflush(stdout);
     });

@@ -4,9 +4,9 @@
 // against the scheme's redirect);
 // a 50 MB archive and the longest stall of the GUI thread while it opens; the memory of all
 // processes before and after 1,000 navigations. Prints figures, asserts nothing.
-#include "page_url.h"
-#include "page_viewer.h"
-#include "process_memory.h"
+#include "viewer/page_server.h"
+#include "viewer/page_viewer.h"
+#include "support/process_memory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -182,7 +183,7 @@ int main(int argc, char **argv)
     viewer.show();
     if (!QTest::qWaitForWindowExposed(&viewer))
         return 1;
-    QWebEngineView *view = viewer.engineView();
+    QWebEngineView *view = handbook::PageViewerTesting::view(viewer);
     auto page = [&](int i, const char *suffix) { return dir.filePath(QStringLiteral("page%1.%2").arg(i).arg(QLatin1String(suffix))); };
 
     const double first = timedLoad(view, [&] { viewer.Navigate(page(0, "mht")); });
@@ -218,8 +219,8 @@ int main(int argc, char **argv)
     other.show();
     if (!QTest::qWaitForWindowExposed(&other))
         return 1;
-    timedLoad(&other, [&] { other.load(handbook::pageUrl(page(0, "mht"))); });
-    timedLoad(&other, [&] { other.load(handbook::pageUrl(page(1, "mht"))); });
+    timedLoad(&other, [&] { other.load(handbook::PageServer::of(other.page()->profile()).urlFor(page(0, "mht"))); });
+    timedLoad(&other, [&] { other.load(handbook::PageServer::of(other.page()->profile()).urlFor(page(1, "mht"))); });
     print("link click, archive to archive (scheme redirect)", clicks(&other));
     other.hide();
 

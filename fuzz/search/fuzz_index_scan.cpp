@@ -5,8 +5,8 @@
 //
 // Input layout: chunk size, title limit, word length, read-pattern seed, the word, the file.
 
-#include "index_file.h"
-#include "index_scanner.h"
+#include "search/index_file.h"
+#include "search/index_scanner.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Unpacks arbitrary bytes as a web archive and makes them ready to serve, as the viewer does
 // with every page file: no input may crash, hang or read out of bounds.
-#include "mhtml_archive.h"
-#include "served_archive.h"
+#include "viewer/mhtml_archive.h"
+#include "viewer/served_archive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,8 +13,6 @@ public:
     HandbookApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-    static void showErrorBox(const QString &message);
 };
 
 } // namespace handbook

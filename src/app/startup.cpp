@@ -1,11 +1,11 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "application.h"
-#include "page_viewer.h"
-#include "tform1.h"
-#include "tform3.h"
-#include "tlogo.h"
-#include "window_set.h"
+#include "app/application.h"
+#include "viewer/page_viewer.h"
+#include "main_window/tform1.h"
+#include "help_window/tform3.h"
+#include "splash/tlogo.h"
+#include "core/window_set.h"
 
 namespace handbook {
 

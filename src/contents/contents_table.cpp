@@ -1,4 +1,4 @@
-#include "contents_table.h"
+#include "contents/contents_table.h"
 
 namespace handbook {
 

@@ -1,10 +1,12 @@
-#include "contents_tree.h"
+#include "contents/contents_tree.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+namespace handbook {
 
 ContentsTree::ContentsTree(QWidget *parent)
     : QTreeWidget(parent)
@@ -107,3 +109,5 @@ void ContentsTree::drawBranches(QPainter *painter, const QRect &rect, const QMod
     painter->restore();
     QTreeWidget::drawBranches(painter, rect, index);
 }
+
+} // namespace handbook

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "contents_table.h"
+#include "contents/contents_table.h"
 
 #include <QList>
 #include <QTreeWidget>
+
+namespace handbook {
 
 // The table of contents as a tree control. Node texts can be edited in place; that changes
 // nothing but the text shown. Positions count every node in pre-order, shown or collapsed.
@@ -36,3 +38,5 @@ private:
     QList<QTreeWidgetItem *> m_nodes;
     bool m_leftPressed = false;
 };
+
+} // namespace handbook

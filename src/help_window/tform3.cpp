@@ -1,4 +1,4 @@
-#include "tform3.h"
+#include "help_window/tform3.h"
 
 TForm3::TForm3(QWidget *parent)
     : QWidget(parent, Qt::Window)

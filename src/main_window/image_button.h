@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+namespace handbook {
+
 // A toolbar button with an image and a tooltip. Its tag is a free integer the window's
 // handlers keep state in (the pane toggles count their clicks there).
 class ImageButton final : public QPushButton
@@ -16,3 +18,5 @@ public:
 
     int Tag = 0;
 };
+
+} // namespace handbook

@@ -1,4 +1,4 @@
-#include "pane_splitter.h"
+#include "main_window/pane_splitter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,6 +6,8 @@
 #include <QStyleOption>
 
 #include <algorithm>
+
+namespace handbook {
 
 int splitterPaneWidth(int startWidth, int delta, int room, int minSize)
 {
@@ -73,3 +75,5 @@ void PaneSplitter::mouseReleaseEvent(QMouseEvent *event)
     m_line->hide();
     m_pane->setFixedWidth(widthFor(event));
 }
+
+} // namespace handbook

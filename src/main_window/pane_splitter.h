@@ -4,6 +4,8 @@
 
 class QRubberBand;
 
+namespace handbook {
+
 // The width a left-hand pane takes after a splitter drag. `startWidth` is the pane's width
 // when the drag began, `delta` how far the mouse moved, `room` the width of the pane and the
 // control beside it together. The pane can grow only until `minSize` pixels remain beside it,
@@ -41,3 +43,5 @@ private:
     int m_startWidth = 0;
     int m_room = 0;
 };
+
+} // namespace handbook

@@ -1,13 +1,13 @@
-#include "tform1.h"
+#include "main_window/tform1.h"
 
-#include "contents_table.h"
-#include "handler.h"
-#include "paths.h"
-#include "search_field_filter.h"
-#include "word_search.h"
-#include "tform3.h"
-#include "tlogo.h"
-#include "window_set.h"
+#include "contents/contents_table.h"
+#include "core/handler.h"
+#include "core/paths.h"
+#include "search/search_field_filter.h"
+#include "search/word_search.h"
+#include "help_window/tform3.h"
+#include "splash/tlogo.h"
+#include "core/window_set.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -36,7 +36,7 @@ TForm1::TForm1(QWidget *parent)
     connectHandler(m_ui.sBitBtn5, &QPushButton::clicked, this, &TForm1::sBitBtn5Click);
     connectHandler(m_ui.sBitBtn6, &QPushButton::clicked, this, &TForm1::sBitBtn6Click);
     connectHandler(m_ui.sBitBtn8, &QPushButton::clicked, this, &TForm1::sBitBtn8Click);
-    connectHandler(m_ui.sTreeView1, &ContentsTree::mouseClicked, this, &TForm1::sTreeView1Click);
+    connectHandler(m_ui.sTreeView1, &handbook::ContentsTree::mouseClicked, this, &TForm1::sTreeView1Click);
     connectHandler(m_ui.sBitBtn7, &QPushButton::clicked, this, &TForm1::sBitBtn7Click);
     connectHandler(m_ui.sListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::sListBox1Click);
 
@@ -51,7 +51,7 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate()
 {
     using namespace handbook;
-    checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), u"\\teoria\\INDEX.HTML")));
+    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), u"\\teoria\\INDEX.HTML")));
     m_ui.sTreeView1->expandAll();
 }
 
@@ -77,7 +77,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         Q_EMIT closed();
 }
 
-void TForm1::togglePane(ImageButton *button, QWidget *pane)
+void TForm1::togglePane(handbook::ImageButton *button, QWidget *pane)
 {
     button->Tag += 1;
     if (button->Tag == 1) {
@@ -123,7 +123,7 @@ void TForm1::sBitBtn6Click()
 void TForm1::sBitBtn8Click()
 {
     using namespace handbook;
-    checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), u"\\teoria\\00.mht")));
+    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), u"\\teoria\\00.mht")));
 }
 
 void TForm1::sTreeView1Click()
@@ -132,7 +132,7 @@ void TForm1::sTreeView1Click()
     for (const PageMapEntry &entry : pageMap()) {
         const QTreeWidgetItem *node = m_ui.sTreeView1->nodeAt(entry.position);
         if (node && node->isSelected())
-            checkViewer(m_ui.WebBrowser1->Navigate(formPath(workingRoot(), entry.page)));
+            checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), entry.page)));
     }
 }
 

@@ -40,7 +40,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    static void togglePane(ImageButton *button, QWidget *pane);
+    static void togglePane(handbook::ImageButton *button, QWidget *pane);
 
     Ui::TForm1 m_ui;
 };

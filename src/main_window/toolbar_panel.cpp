@@ -1,8 +1,10 @@
-#include "toolbar_panel.h"
+#include "main_window/toolbar_panel.h"
 
 #include <QResizeEvent>
 
 #include <cmath>
+
+namespace handbook {
 
 ToolbarPanel::ToolbarPanel(QWidget *parent)
     : QFrame(parent)
@@ -39,3 +41,5 @@ void ToolbarPanel::placeChildren()
     for (auto it = m_design.cbegin(); it != m_design.cend(); ++it)
         it.key()->setGeometry(placeAt(it.value(), m_designWidth, width()));
 }
+
+} // namespace handbook

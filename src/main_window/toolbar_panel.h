@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRect>
 
+namespace handbook {
+
 // A panel whose child controls have no anchors: when the panel is resized, each child keeps
 // its centre at the same fraction of the panel's width and its vertical position.
 class ToolbarPanel final : public QFrame
@@ -28,3 +30,5 @@ private:
     int m_designWidth = 0;
     QHash<QWidget *, QRect> m_design;
 };
+
+} // namespace handbook

@@ -1,4 +1,4 @@
-#include "cp1251.h"
+#include "search/cp1251.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index_scanner.h"
+#include "search/index_scanner.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "index_file.h"
+#include "search/index_file.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "index_scanner.h"
+#include "search/index_scanner.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "search_field_filter.h"
+#include "search/search_field_filter.h"
 
-#include "cp1251.h"
+#include "search/cp1251.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

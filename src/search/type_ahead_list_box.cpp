@@ -1,4 +1,4 @@
-#include "type_ahead_list_box.h"
+#include "search/type_ahead_list_box.h"
 
 #include <QKeyEvent>
 

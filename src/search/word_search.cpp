@@ -1,8 +1,8 @@
-#include "word_search.h"
+#include "search/word_search.h"
 
-#include "cp1251.h"
-#include "index_file.h"
-#include "paths.h"
+#include "search/cp1251.h"
+#include "search/index_file.h"
+#include "core/paths.h"
 
 namespace handbook {
 
@@ -16,11 +16,11 @@ void searchIndexFiles(const std::function<QString()> &currentRoot, const std::fu
                       const std::function<void(const SearchHit &hit)> &onHit)
 {
     for (int n = 0; n < kIndexFileCount; ++n) {
-        const QString indexPath = formPath(currentRoot(), QStringLiteral("\\poisk\\%1.txt").arg(n));
+        const QString indexPath = contentPath(currentRoot(), QStringLiteral("\\poisk\\%1.txt").arg(n));
         // An empty word is never found, so it stands in for one that cannot be encoded.
         const QByteArray word = toWindows1251(currentWord()).value_or(QByteArray());
         if (FileContainsWord(indexPath, word))
-            onHit({fromWindows1251(FoundTitle), formPath(currentRoot(), QStringLiteral("\\teoria\\%1.mht").arg(n))});
+            onHit({fromWindows1251(FoundTitle), contentPath(currentRoot(), QStringLiteral("\\teoria\\%1.mht").arg(n))});
     }
 }
 

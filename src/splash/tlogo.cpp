@@ -1,4 +1,4 @@
-#include "tlogo.h"
+#include "splash/tlogo.h"
 
 TLogo::TLogo(QWidget *parent)
     : QDialog(parent)

@@ -1,8 +1,9 @@
-#include "archive_store.h"
+#include "viewer/archive_store.h"
 
-#include "mhtml_archive.h"
-#include "paths.h"
-#include "served_archive.h"
+#include "viewer/mhtml_archive.h"
+#include "core/paths.h"
+#include "viewer/page_scheme.h"
+#include "viewer/served_archive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,21 +40,6 @@ QString localTarget(const QString &archivePath, const QString &mainFolder, const
 
 } // namespace
 
-QString pageScheme()
-{
-    return QStringLiteral("handbook");
-}
-
-QString pageHost()
-{
-    return QStringLiteral("pages");
-}
-
-bool isArchiveName(const QString &path)
-{
-    return path.endsWith(u".mht", Qt::CaseInsensitive) || path.endsWith(u".mhtml", Qt::CaseInsensitive);
-}
-
 FileStamp FileStamp::of(const QString &path)
 {
     const QFileInfo info(path);
@@ -79,12 +65,6 @@ std::shared_ptr<const ServedArchive> loadServedArchive(const QString &path, cons
     if (file.error() != QFileDevice::NoError)
         return ServedArchive::failure(name, QStringLiteral("Файл не удаётся прочитать: ") + file.errorString());
     return ServedArchive::build(parseArchive(bytes), prefix, name);
-}
-
-ArchiveStore &ArchiveStore::instance()
-{
-    static ArchiveStore store;
-    return store;
 }
 
 QString ArchiveStore::prefix(const QString &key)

@@ -13,13 +13,6 @@ namespace handbook {
 class ServedArchive;
 struct ArchiveLayout;
 
-// The URL scheme the archives are served under, and its one host.
-QString pageScheme();
-QString pageHost();
-
-// True for file names the viewer opens as web archives (.mht, .mhtml, any case).
-bool isArchiveName(const QString &path);
-
 // The size and time of a file, to notice that an archive changed on disk.
 struct FileStamp
 {
@@ -40,7 +33,8 @@ struct PageTarget
 {
     enum class Kind {
         None, // not ours, or nothing the scheme may answer
-        Unknown, // an archive not unpacked yet: unpack it, then ask again
+        Unknown, // not known yet: the key's archive is not unpacked, so the path cannot be told
+                 // apart; unpack it, then ask again
         Root, // the archive itself: its main page
         Part, // a part of the archive
         Archive, // another archive: `localPath`
@@ -54,15 +48,15 @@ struct PageTarget
     QUrl webUrl;
 };
 
-// The archives the viewers have been asked to show, each under a key of its own, and a bounded
-// cache of unpacked ones. The scheme answers only below keys handed out here, and only with the
-// parts of that key's archive, so no page can name an arbitrary file. Used on the GUI thread only.
+// The archives the viewers of one profile have been asked to show, each under a key of its own,
+// and a bounded cache of unpacked ones. The scheme answers only below keys handed out here, and
+// only with the parts of that key's archive, so no page can name an arbitrary file. Owned by the
+// profile's PageServer; used on the GUI thread only.
 class ArchiveStore final
 {
     Q_DISABLE_COPY_MOVE(ArchiveStore)
 public:
     ArchiveStore() = default;
-    static ArchiveStore &instance();
 
     // The URL that shows the archive at an absolute local path: its main page when it is
     // unpacked and unchanged, else the archive's root, which the scheme redirects.

@@ -1,7 +1,8 @@
-#include "handbook_page.h"
+#include "viewer/handbook_page.h"
 
-#include "archive_store.h"
-#include "paths.h"
+#include "core/paths.h"
+#include "viewer/page_scheme.h"
+#include "viewer/page_server.h"
 
 #include <QFileInfo>
 
@@ -18,8 +19,9 @@ QUrl withFragment(QUrl url, const QUrl &from)
 
 } // namespace
 
-HandbookPage::HandbookPage(QWebEngineProfile *profile, QObject *parent)
+HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
+    , m_server(server)
 {
 }
 
@@ -33,7 +35,7 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         const QString asked = url.toLocalFile();
         const QString local = resolveIgnoringCase(asked);
         if (isArchiveName(local)) {
-            load(withFragment(ArchiveStore::instance().urlFor(local), url));
+            load(withFragment(m_server.store().urlFor(local), url));
             return false;
         }
         if (local != asked && QFileInfo::exists(local)) {
@@ -46,9 +48,9 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         // A link to another archive or local file becomes a load of its own: one history
         // entry, and measured faster than the scheme's redirect (which stays for frames and
         // scripts). Other local files must leave the scheme, which only a new load can do.
-        const PageTarget target = ArchiveStore::instance().resolve(url);
+        const PageTarget target = m_server.store().resolve(url);
         if (target.kind == PageTarget::Kind::Archive) {
-            load(withFragment(ArchiveStore::instance().urlFor(target.localPath), url));
+            load(withFragment(m_server.store().urlFor(target.localPath), url));
             return false;
         }
         if (target.kind == PageTarget::Kind::LocalFile) {

@@ -1,7 +1,7 @@
 // GMime's headers must come before any Qt header: Qt's keyword macros break them.
 #include <gmime/gmime.h>
 
-#include "mhtml_archive.h"
+#include "viewer/mhtml_archive.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "page_printer.h"
+#include "viewer/page_printer.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,7 +1,7 @@
-#include "page_scheme_handler.h"
+#include "viewer/page_scheme_handler.h"
 
-#include "archive_store.h"
-#include "served_archive.h"
+#include "viewer/archive_store.h"
+#include "viewer/served_archive.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -23,8 +23,9 @@ void reply(QWebEngineUrlRequestJob *job, const ServedPart &part)
 
 } // namespace
 
-PageSchemeHandler::PageSchemeHandler(QObject *parent)
+PageSchemeHandler::PageSchemeHandler(ArchiveStore &store, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent)
+    , m_store(store)
 {
     // Two archives unpack at once at most: the pages open one at a time, and a huge archive
     // must not hold up the next small one.
@@ -40,7 +41,7 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 
 void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)
 {
-    ArchiveStore &store = ArchiveStore::instance();
+    ArchiveStore &store = m_store;
     const PageTarget target = store.resolve(job->requestUrl());
     using Kind = PageTarget::Kind;
     switch (target.kind) {
@@ -91,7 +92,7 @@ void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)
 
 void PageSchemeHandler::unpack(const QString &key)
 {
-    ArchiveStore &store = ArchiveStore::instance();
+    ArchiveStore &store = m_store;
     const QString path = store.pathOf(key);
     const QString prefix = ArchiveStore::prefix(key);
     // Taken before reading: a file that changes while it is read is read again next time.
@@ -102,7 +103,7 @@ void PageSchemeHandler::unpack(const QString &key)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key, stamp] {
         watcher->deleteLater();
         const ArchivePtr archive = watcher->future().resultCount() > 0 ? watcher->result() : nullptr;
-        ArchiveStore::instance().insert(key, archive, stamp);
+        m_store.insert(key, archive, stamp);
         unpacked(key);
     });
     watcher->setFuture(promise->future());
@@ -116,7 +117,7 @@ void PageSchemeHandler::unpack(const QString &key)
 void PageSchemeHandler::unpacked(const QString &key)
 {
     const QList<QPointer<QWebEngineUrlRequestJob>> jobs = m_waiting.take(key);
-    const bool ready = ArchiveStore::instance().cached(key) != nullptr;
+    const bool ready = m_store.cached(key) != nullptr;
     for (const QPointer<QWebEngineUrlRequestJob> &job : jobs) {
         if (!job)
             continue; // the page gave up on it

@@ -12,9 +12,10 @@ class QWebEngineUrlRequestJob;
 
 namespace handbook {
 
+class ArchiveStore;
 class ServedArchive;
 
-// Answers the page scheme: the parts of the archives in ArchiveStore, unpacked off the GUI
+// Answers the page scheme: the parts of the archives in its profile's store, unpacked off the GUI
 // thread; links to other archives and to the web as redirects. It never answers with the bytes
 // of a file that is no part of an archive.
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
@@ -22,7 +23,7 @@ class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageSchemeHandler)
 public:
-    explicit PageSchemeHandler(QObject *parent = nullptr);
+    PageSchemeHandler(ArchiveStore &store, QObject *parent);
     ~PageSchemeHandler() override;
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
@@ -32,6 +33,7 @@ private:
     void unpack(const QString &key);
     void unpacked(const QString &key);
 
+    ArchiveStore &m_store;
     QThreadPool m_pool;
     // Requests waiting for their archive to be unpacked, by key.
     QHash<QString, QList<QPointer<QWebEngineUrlRequestJob>>> m_waiting;

@@ -1,10 +1,11 @@
-#include "page_viewer.h"
+#include "viewer/page_viewer.h"
 
-#include "errors.h"
-#include "handbook_page.h"
-#include "page_printer.h"
-#include "page_url.h"
-#include "sandbox.h"
+#include "core/errors.h"
+#include "viewer/handbook_page.h"
+#include "viewer/page_printer.h"
+#include "viewer/page_scheme.h"
+#include "viewer/page_server.h"
+#include "viewer/sandbox.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -34,10 +35,10 @@ PageViewer::PageViewer(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    preparePageProfile(profile);
+    m_server = &PageServer::of(profile);
     // Before the view makes a page of its own: this one turns links to local files into
     // navigations the viewer can show.
-    m_view->setPage(new HandbookPage(profile, m_view));
+    m_view->setPage(new HandbookPage(*m_server, profile, m_view));
     m_printer = new PagePrinter(m_view); // it listens to the page set above
 }
 
@@ -46,17 +47,18 @@ PageViewer::~PageViewer() = default;
 void PageViewer::prepareProcess()
 {
     disableWebSandboxIfRoot();
-    registerPageSchemes();
+    registerPageScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 ViewerStatus PageViewer::Navigate(const QString &path)
 {
-    const QUrl url = pageUrl(path);
+    const QUrl url = m_server->urlFor(path);
     if (path.isEmpty() || !url.isValid())
         return ViewerStatus::failure(kInvalidArgument, QStringLiteral("The parameter is incorrect."));
     m_view->load(url);
-    Q_EMIT navigated(path);
+    if (m_navigateObserver)
+        m_navigateObserver(path);
     return ViewerStatus::success();
 }
 
@@ -80,6 +82,26 @@ ViewerStatus PageViewer::ExecWB(int command, int option)
     // A print requested while another is still running is refused quietly; the first goes on.
     m_printer->printWithDialog();
     return ViewerStatus::success();
+}
+
+QWebEngineView *PageViewerTesting::view(const PageViewer &viewer)
+{
+    return viewer.m_view;
+}
+
+PagePrinter *PageViewerTesting::printer(const PageViewer &viewer)
+{
+    return viewer.m_printer;
+}
+
+QString PageViewerTesting::requestedPath(const PageViewer &viewer)
+{
+    return viewer.m_server->localPathOf(viewer.m_view->page()->requestedUrl());
+}
+
+void PageViewerTesting::observeNavigate(PageViewer &viewer, std::function<void(const QString &)> observer)
+{
+    viewer.m_navigateObserver = std::move(observer);
 }
 
 } // namespace handbook

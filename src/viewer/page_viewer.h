@@ -1,8 +1,10 @@
 #pragma once
 
-#include "viewer_status.h"
+#include "viewer/viewer_status.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -10,6 +12,7 @@ class QWebEngineProfile;
 namespace handbook {
 
 class PagePrinter;
+class PageServer;
 
 // The embedded page viewer. It shows the handbook's web archives and HTML pages from local
 // paths and keeps its own history. The program only ever calls these four operations; it
@@ -33,21 +36,30 @@ public:
     ViewerStatus GoForward();
     ViewerStatus ExecWB(int command, int option);
 
-    // For tests and benchmarks: the engine view underneath, and the viewer's printing.
-    QWebEngineView *engineView() const { return m_view; }
-    PagePrinter *printer() const { return m_printer; }
-
     // Readies the process for the viewers: the sandbox rule for root, the URL schemes the viewer
     // serves, shared GL contexts. Call once, before the application object exists.
     static void prepareProcess();
 
-Q_SIGNALS:
-    // For tests: a Navigate call handed this path to the engine. The program never listens.
-    void navigated(const QString &path);
-
 private:
+    friend struct PageViewerTesting;
+
+    PageServer *m_server = nullptr;
     QWebEngineView *m_view = nullptr;
     PagePrinter *m_printer = nullptr;
+    std::function<void(const QString &)> m_navigateObserver; // set by tests only
+};
+
+// The one way into a viewer for tests and benchmarks; the program never uses it. Tests watch the
+// engine's own signals on the view.
+struct PageViewerTesting
+{
+    static QWebEngineView *view(const PageViewer &viewer);
+    static PagePrinter *printer(const PageViewer &viewer);
+    // The local file of the page the viewer was last asked to show (the pending one while it
+    // loads); empty when none.
+    static QString requestedPath(const PageViewer &viewer);
+    // Calls `observer` with the path of every Navigate call that reached the engine, at once.
+    static void observeNavigate(PageViewer &viewer, std::function<void(const QString &)> observer);
 };
 
 } // namespace handbook

@@ -1,6 +1,6 @@
-#include "served_archive.h"
+#include "viewer/served_archive.h"
 
-#include "mhtml_archive.h"
+#include "viewer/mhtml_archive.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -1,11 +1,11 @@
-#include "errors.h"
-#include "handler.h"
-#include "startup.h"
-#include "test_main.h"
-#include "tform1.h"
-#include "tform3.h"
-#include "tlogo.h"
-#include "window_set.h"
+#include "core/errors.h"
+#include "core/handler.h"
+#include "app/startup.h"
+#include "support/test_main.h"
+#include "main_window/tform1.h"
+#include "help_window/tform3.h"
+#include "splash/tlogo.h"
+#include "core/window_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(Form1 && Logo && Form3);
         QVERIFY(!Form1->isVisible() && !Logo->isVisible() && !Form3->isVisible());
 
-        QWebEngineView *view = Form1->ui().WebBrowser1->engineView();
+        QWebEngineView *view = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.first().first().toBool(), true);
@@ -74,12 +74,12 @@ private Q_SLOTS:
         int messages = 0;
         handbook::setErrorSink([&messages](const QString &) { ++messages; });
         handbook::createWindowSet();
-        QWebEngineView *view = Form1->ui().WebBrowser1->engineView();
+        QWebEngineView *view = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.first().first().toBool(), false);
         QCOMPARE(messages, 0);
-        handbook::setErrorSink(&handbook::HandbookApplication::showErrorBox);
+        handbook::setErrorSink(&handbook::showErrorBox);
     }
 
     void errorInAHandlerShowsABoxAndTheLoopGoesOn()

@@ -1,7 +1,8 @@
-#include "contents_table.h"
-#include "page_viewer.h"
-#include "test_main.h"
-#include "tform1.h"
+#include "contents/contents_table.h"
+#include "viewer/page_viewer.h"
+#include "support/navigation_log.h"
+#include "support/test_main.h"
+#include "main_window/tform1.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -23,7 +24,7 @@ private Q_SLOTS:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         m_form->ui().sBitBtn1->click(); // show the contents pane
-        m_opened = std::make_unique<QSignalSpy>(m_form->ui().WebBrowser1, &handbook::PageViewer::navigated);
+        m_opened = std::make_unique<NavigationLog>(*m_form->ui().WebBrowser1);
     }
     void cleanup()
     {
@@ -64,7 +65,7 @@ private Q_SLOTS:
 
     void treeIsBuiltAndExpanded()
     {
-        ContentsTree *tree = m_form->ui().sTreeView1;
+        handbook::ContentsTree *tree = m_form->ui().sTreeView1;
         QCOMPARE(tree->nodeCount(), 48);
         QCOMPARE(tree->topLevelItemCount(), 7);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
@@ -104,7 +105,7 @@ private Q_SLOTS:
 
     void keyboardAndRightClickOpenNothing()
     {
-        ContentsTree *tree = m_form->ui().sTreeView1;
+        handbook::ContentsTree *tree = m_form->ui().sTreeView1;
         click(23);
         QCOMPARE(m_opened->size(), 1);
         tree->setFocus();
@@ -119,7 +120,7 @@ private Q_SLOTS:
 
     void doubleClickOpensLikeAClick()
     {
-        ContentsTree *tree = m_form->ui().sTreeView1;
+        handbook::ContentsTree *tree = m_form->ui().sTreeView1;
         tree->scrollToItem(tree->nodeAt(39));
         // What the window system sends for a double-click: press, release, double-click, release.
         const QPoint at = centreOf(39);
@@ -132,7 +133,7 @@ private Q_SLOTS:
 
     void clickThatKeepsTheSelectionReopensItsPage()
     {
-        ContentsTree *tree = m_form->ui().sTreeView1;
+        handbook::ContentsTree *tree = m_form->ui().sTreeView1;
         click(23);
         QCOMPARE(m_opened->size(), 1);
 
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
     void editingATextChangesNothingElse()
     {
-        ContentsTree *tree = m_form->ui().sTreeView1;
+        handbook::ContentsTree *tree = m_form->ui().sTreeView1;
         QVERIFY(tree->nodeAt(23)->flags() & Qt::ItemIsEditable);
         tree->nodeAt(23)->setText(0, QStringLiteral("Мои заметки"));
         click(23);
@@ -169,7 +170,7 @@ private Q_SLOTS:
 private:
     QPoint centreOf(int position)
     {
-        ContentsTree *tree = m_form->ui().sTreeView1;
+        handbook::ContentsTree *tree = m_form->ui().sTreeView1;
         QTreeWidgetItem *item = tree->nodeAt(position);
         tree->scrollToItem(item);
         const QRect rect = tree->visualItemRect(item);
@@ -179,12 +180,12 @@ private:
     {
         QTest::mouseClick(m_form->ui().sTreeView1->viewport(), Qt::LeftButton, {}, centreOf(position));
     }
-    QString openedPath(qsizetype i) const { return m_opened->at(i).first().toString(); }
+    QString openedPath(qsizetype i) const { return m_opened->at(i); }
 
     QTemporaryDir m_dir;
     QString m_saved;
     TForm1 *m_form = nullptr;
-    std::unique_ptr<QSignalSpy> m_opened;
+    std::unique_ptr<NavigationLog> m_opened;
 };
 
 HANDBOOK_TEST_MAIN(TestContents)

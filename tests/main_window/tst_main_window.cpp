@@ -1,7 +1,7 @@
-#include "pane_splitter.h"
-#include "test_main.h"
-#include "tform1.h"
-#include "toolbar_panel.h"
+#include "main_window/pane_splitter.h"
+#include "support/test_main.h"
+#include "main_window/tform1.h"
+#include "main_window/toolbar_panel.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -92,7 +92,7 @@ private Q_SLOTS:
     void buttonHintsImagesAndTabOrder()
     {
         const Ui::TForm1 &ui = m_form->ui();
-        const QList<QPair<ImageButton *, QString>> hints{
+        const QList<QPair<handbook::ImageButton *, QString>> hints{
             {ui.sBitBtn1, QStringLiteral("Содержание")}, {ui.sBitBtn2, QStringLiteral("Поиск")},
             {ui.sBitBtn8, QStringLiteral("Справка")},    {ui.sBitBtn3, QStringLiteral("Справка")},
             {ui.sBitBtn4, QStringLiteral("Назад")},      {ui.sBitBtn6, QStringLiteral("Печать")},
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(int, delta);
         QFETCH(int, room);
         QFETCH(int, expected);
-        QCOMPARE(splitterPaneWidth(start, delta, room, PaneSplitter::MinSize), expected);
+        QCOMPARE(handbook::splitterPaneWidth(start, delta, room, handbook::PaneSplitter::MinSize), expected);
     }
 
     void splitterDrag()

@@ -1,7 +1,8 @@
-#include "errors.h"
-#include "page_viewer.h"
-#include "test_main.h"
-#include "tform1.h"
+#include "core/errors.h"
+#include "viewer/page_viewer.h"
+#include "support/navigation_log.h"
+#include "support/test_main.h"
+#include "main_window/tform1.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,13 +54,13 @@ private Q_SLOTS:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         m_form->ui().sBitBtn2->click();
-        m_opened = std::make_unique<QSignalSpy>(m_form->ui().WebBrowser1, &handbook::PageViewer::navigated);
+        m_opened = std::make_unique<NavigationLog>(*m_form->ui().WebBrowser1);
         m_errors.clear();
         handbook::setErrorSink([this](const QString &message) { m_errors << message; });
     }
     void cleanup()
     {
-        handbook::setErrorSink(&handbook::HandbookApplication::showErrorBox);
+        handbook::setErrorSink(&handbook::showErrorBox);
         m_opened.reset();
         delete m_form;
         m_form = nullptr;
@@ -80,7 +81,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {}, ui.sListBox1->visualItemRect(ui.sListBox1->item(0)).center());
         QCOMPARE(m_opened->size(), 1);
-        QCOMPARE(m_opened->first().first().toString(), m_dir->filePath(QStringLiteral("teoria/0.mht")));
+        QCOMPARE(m_opened->at(0), m_dir->filePath(QStringLiteral("teoria/0.mht")));
 
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton); // again: the same rows, not twice as many
         QCOMPARE(ui.sListBox1->count(), 1);
@@ -103,7 +104,7 @@ private Q_SLOTS:
         for (int row = 1; row < found.size(); ++row) {
             QTest::keyClick(ui.sListBox1, Qt::Key_Down);
             QCOMPARE(m_opened->size(), row);
-            QCOMPARE(QFileInfo(m_opened->last().first().toString()).fileName(), found.at(row).section(u'|', 1));
+            QCOMPARE(QFileInfo(m_opened->last()).fileName(), found.at(row).section(u'|', 1));
         }
 
         // Typing the first letters of a title selects its row and opens its page.
@@ -111,7 +112,7 @@ private Q_SLOTS:
         const QString title = ui.sListBox1->item(target)->text();
         type(ui.sListBox1, title.left(6).toLower());
         QCOMPARE(ui.sListBox1->currentRow(), target);
-        QCOMPARE(QFileInfo(m_opened->last().first().toString()).fileName(), found.at(target).section(u'|', 1));
+        QCOMPARE(QFileInfo(m_opened->last()).fileName(), found.at(target).section(u'|', 1));
     }
 
     void unopenableIndexFileStopsTheSearch()
@@ -138,7 +139,7 @@ private:
     QString m_saved;
     QStringList m_errors;
     TForm1 *m_form = nullptr;
-    std::unique_ptr<QSignalSpy> m_opened;
+    std::unique_ptr<NavigationLog> m_opened;
 };
 
 HANDBOOK_TEST_MAIN(TestSearchPane)

@@ -1,8 +1,8 @@
-#include "errors.h"
-#include "fixture_handbook.h"
-#include "page_printer.h"
-#include "test_main.h"
-#include "tform1.h"
+#include "core/errors.h"
+#include "support/fixture_handbook.h"
+#include "viewer/page_printer.h"
+#include "support/test_main.h"
+#include "main_window/tform1.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -63,7 +63,7 @@ private Q_SLOTS:
             QTRY_COMPARE(view()->title(), step.mid(2));
         }
         QCOMPARE(errors, 0);
-        handbook::setErrorSink(&handbook::HandbookApplication::showErrorBox);
+        handbook::setErrorSink(&handbook::showErrorBox);
     }
 
     void referencePageFollowsTheWorkingDirectory()
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
         const QString pdf = m_first.filePath(QStringLiteral("out.pdf"));
         bool secondRefused = false;
-        QSignalSpy finished(ui.WebBrowser1->printer(), &handbook::PagePrinter::finished);
+        QSignalSpy finished(handbook::PageViewerTesting::printer(*ui.WebBrowser1), &handbook::PagePrinter::finished);
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
             auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
@@ -98,7 +98,7 @@ private Q_SLOTS:
             dialog->accept();
             // A second Print while the first runs is refused quietly: no dialog, no error.
             QTimer::singleShot(0, this, [&] {
-                QVERIFY(ui.WebBrowser1->printer()->isPrinting());
+                QVERIFY(handbook::PageViewerTesting::printer(*ui.WebBrowser1)->isPrinting());
                 ui.sBitBtn6->click();
                 secondRefused = QApplication::activeModalWidget() == nullptr;
             });
@@ -119,19 +119,19 @@ private Q_SLOTS:
 
     void cancelledPrintPrintsNothing()
     {
-        QSignalSpy finished(m_form->ui().WebBrowser1->printer(), &handbook::PagePrinter::finished);
+        QSignalSpy finished(handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1), &handbook::PagePrinter::finished);
         QTimer::singleShot(0, this, [] {
             QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
             qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())->reject();
         });
         clickButton(m_form->ui().sBitBtn6);
-        QVERIFY(!m_form->ui().WebBrowser1->printer()->isPrinting());
+        QVERIFY(!handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1)->isPrinting());
         QCOMPARE(finished.size(), 0);
     }
 
 private:
     static void clickButton(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    QWebEngineView *view() const { return m_form->ui().WebBrowser1->engineView(); }
+    QWebEngineView *view() const { return handbook::PageViewerTesting::view(*m_form->ui().WebBrowser1); }
 
     QTemporaryDir m_first;
     QTemporaryDir m_second;

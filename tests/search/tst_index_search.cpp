@@ -1,10 +1,10 @@
 // The scan of index files, FileContainsWord's errors, and the search over the 36 index files.
 
-#include "cp1251.h"
-#include "errors.h"
-#include "index_file.h"
-#include "index_scanner.h"
-#include "word_search.h"
+#include "search/cp1251.h"
+#include "core/errors.h"
+#include "search/index_file.h"
+#include "search/index_scanner.h"
+#include "search/word_search.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // A test main for tests that need the program's own application object: the web engine's
 // sandbox rule, the viewer's schemes and the error handler are set up as at start-up.
 
-#include "application.h"
-#include "page_viewer.h"
+#include "app/application.h"
+#include "viewer/page_viewer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "page_viewer.h"
+#include "viewer/page_viewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,7 +141,7 @@ void tst_PageViewer::cleanup()
 
 bool tst_PageViewer::open(const QString &name)
 {
-    QSignalSpy finished(m_viewer->engineView(), &QWebEngineView::loadFinished);
+    QSignalSpy finished(handbook::PageViewerTesting::view(*m_viewer), &QWebEngineView::loadFinished);
     if (!m_viewer->Navigate(fixture(name)).ok())
         return false;
     return finished.wait(kTimeout) || !finished.isEmpty();
@@ -149,7 +149,7 @@ bool tst_PageViewer::open(const QString &name)
 
 bool tst_PageViewer::click()
 {
-    QWidget *target = m_viewer->engineView()->focusProxy();
+    QWidget *target = handbook::PageViewerTesting::view(*m_viewer)->focusProxy();
     if (!target)
         return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, kLink);
@@ -192,7 +192,7 @@ void tst_PageViewer::pages()
     QFETCH(QString, text);
     QFETCH(QColor, picture);
     QFETCH(QString, linked);
-    QWebEngineView *view = m_viewer->engineView();
+    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
 
     QVERIFY(open(file));
     QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
@@ -213,7 +213,7 @@ void tst_PageViewer::pages()
 
 void tst_PageViewer::history()
 {
-    QWebEngineView *view = m_viewer->engineView();
+    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
     const QString start = QStringLiteral("Начальная страница справочника");
     const QString first = QStringLiteral("Погрузчик вилочный");
     const QString second = QStringLiteral("Второй раздел");
@@ -267,7 +267,7 @@ void tst_PageViewer::badInput()
 {
     QFETCH(QString, file);
     QFETCH(QString, text);
-    QWebEngineView *view = m_viewer->engineView();
+    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
 
     QVERIFY(open(file));
     if (text.isEmpty())
@@ -281,7 +281,7 @@ void tst_PageViewer::badInput()
 
 void tst_PageViewer::noFileOutsideArchive()
 {
-    QWebEngineView *view = m_viewer->engineView();
+    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
     QVERIFY(open(QStringLiteral("probe.mht")));
     QVERIFY(QTest::qWaitFor([&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));
     const QJsonArray results

@@ -1,5 +1,5 @@
-#include "mhtml_archive.h"
-#include "served_archive.h"
+#include "viewer/mhtml_archive.h"
+#include "viewer/served_archive.h"
 
 #include <QTest>
 

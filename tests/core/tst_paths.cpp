@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "core/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ private Q_SLOTS:
 
         QVERIFY(QDir::setCurrent(m_dir.filePath(QStringLiteral("teoria"))));
         QCOMPARE(workingRoot(), first + QDir::separator() + QStringLiteral("teoria"));
-        QCOMPARE(handbook::formPath(workingRoot(), u"\\00.mht"), first + QStringLiteral("/teoria/00.mht"));
+        QCOMPARE(handbook::contentPath(workingRoot(), u"\\00.mht"), first + QStringLiteral("/teoria/00.mht"));
 
         QVERIFY(QDir::setCurrent(QStringLiteral("/")));
         QCOMPARE(workingRoot(), QStringLiteral("/"));
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
     }
 
-    void formPath_data()
+    void contentPath_data()
     {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<QString>("expected");
@@ -62,18 +62,18 @@ private Q_SLOTS:
             << QStringLiteral("\\poisk\\7.txt") << QStringLiteral("poisk/7.txt");
         QTest::addRow("zero page is not page 0") << QStringLiteral("\\teoria\\0.mht") << QStringLiteral("teoria/0.mht");
     }
-    void formPath()
+    void contentPath()
     {
         QFETCH(QString, literal);
         QFETCH(QString, expected);
         const QString root = m_dir.path();
-        QCOMPARE(handbook::formPath(root, literal), root + u'/' + expected);
+        QCOMPARE(handbook::contentPath(root, literal), root + u'/' + expected);
     }
 
     void rootEndingInSeparatorStillGetsTheLiteral()
     {
         // The literal is appended unchanged even after a root that ends in a separator.
-        QCOMPARE(handbook::formPath(QStringLiteral("/"), u"\\nonexistent-dir\\a.txt"),
+        QCOMPARE(handbook::contentPath(QStringLiteral("/"), u"\\nonexistent-dir\\a.txt"),
                  QStringLiteral("//nonexistent-dir/a.txt"));
     }
 

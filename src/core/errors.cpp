@@ -1,4 +1,7 @@
-#include "errors.h"
+#include "core/errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -40,6 +43,13 @@ void runHandler(const std::function<void()> &handler)
     } catch (const std::exception &error) {
         reportError(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void showErrorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
 }
 
 } // namespace handbook

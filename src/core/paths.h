@@ -16,7 +16,7 @@ QString programFolder();
 // backslash, as the handbook's content folders were laid out on Windows ("\teoria\1.mht").
 // The literal's backslashes become the platform separator. When the exact path does not exist
 // on a case-sensitive file system, it is resolved component by component ignoring case.
-QString formPath(const QString &root, QStringView literal);
+QString contentPath(const QString &root, QStringView literal);
 
 // Resolves an absolute path whose components may differ in case from the files on disk
 // ("teoria/INDEX.HTML" finds "teoria/index.html"). Components that match nothing are kept as

@@ -1,32 +1,20 @@
-#include "page_url.h"
+#include "viewer/page_scheme.h"
 
-#include "archive_store.h"
-#include "page_scheme_handler.h"
-#include "paths.h"
-
-#include <QFileInfo>
-#include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
 namespace handbook {
 
-QUrl pageUrl(const QString &localPath)
+QString pageScheme()
 {
-    const QString path = resolveIgnoringCase(QFileInfo(localPath).absoluteFilePath());
-    if (isArchiveName(path))
-        return ArchiveStore::instance().urlFor(path);
-    return QUrl::fromLocalFile(path);
+    return QStringLiteral("handbook");
 }
 
-void preparePageProfile(QWebEngineProfile *profile)
+QString pageHost()
 {
-    const QByteArray scheme = pageScheme().toLatin1();
-    if (!profile || profile->urlSchemeHandler(scheme))
-        return;
-    profile->installUrlSchemeHandler(scheme, new PageSchemeHandler(profile));
+    return QStringLiteral("pages");
 }
 
-void registerPageSchemes()
+void registerPageScheme()
 {
     static bool registered = false;
     if (registered)
@@ -41,6 +29,11 @@ void registerPageSchemes()
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ViewSourceAllowed
                     | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+bool isArchiveName(const QString &path)
+{
+    return path.endsWith(u".mht", Qt::CaseInsensitive) || path.endsWith(u".mhtml", Qt::CaseInsensitive);
 }
 
 } // namespace handbook

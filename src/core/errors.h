@@ -25,7 +25,11 @@ using ErrorSink = std::function<void(const QString &message)>;
 void setErrorSink(ErrorSink sink);
 void reportError(const QString &message);
 
-// Runs one handler: an error escaping it is reported and the event loop goes on.
+// Runs one handler: an error escaping it is reported and the event loop goes on. The one place
+// where an exception becomes a message.
 void runHandler(const std::function<void()> &handler);
+
+// The application's error box: the message, an OK button, the program's display name as caption.
+void showErrorBox(const QString &message);
 
 } // namespace handbook

@@ -1,4 +1,4 @@
-#include "window_set.h"
+#include "core/window_set.h"
 
 TForm1 *Form1 = nullptr;
 TLogo *Logo = nullptr;

@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +22,7 @@ QString programFolder()
     return dir;
 }
 
-QString formPath(const QString &root, QStringView literal)
+QString contentPath(const QString &root, QStringView literal)
 {
     QString relative = literal.toString();
     relative.replace(u'\\', QDir::separator());

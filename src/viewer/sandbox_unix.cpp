@@ -1,4 +1,4 @@
-#include "sandbox.h"
+#include "viewer/sandbox.h"
 
 #include <QByteArray>
 

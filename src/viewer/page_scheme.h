@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace handbook {
+
+// The URL scheme the viewers serve the handbook's archives under, and its one host: every
+// archive's parts live below "handbook://pages/<key>/".
+QString pageScheme();
+QString pageHost();
+
+// Registers the scheme with the web engine; once, before the application object exists.
+void registerPageScheme();
+
+// True for file names the viewer opens as web archives (.mht, .mhtml, any case).
+bool isArchiveName(const QString &path);
+
+} // namespace handbook

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "viewer/archive_store.h"
+
+#include <QObject>
+
+class QWebEngineProfile;
+
+namespace handbook {
+
+class PageSchemeHandler;
+
+// Serves the handbook's pages to the views of one web profile: the store of the archives the
+// views were asked to show and the scheme handler that answers from it. There is one per
+// profile, owned by the profile, so its cache lives exactly as long as the pages it serves.
+class PageServer final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageServer)
+public:
+    // The profile's server, made (and the scheme installed) the first time it is asked for.
+    static PageServer &of(QWebEngineProfile *profile);
+    ~PageServer() override;
+
+    ArchiveStore &store() { return m_store; }
+
+    // The URL at which a view shows the file at a local path: an archive through the page
+    // scheme, any other file as a file URL.
+    QUrl urlFor(const QString &localPath);
+    // The local file a URL of a view stands for, the reverse of urlFor; empty if none.
+    QString localPathOf(const QUrl &url) const;
+
+private:
+    explicit PageServer(QWebEngineProfile *profile);
+
+    ArchiveStore m_store;
+    PageSchemeHandler *m_handler = nullptr;
+};
+
+} // namespace handbook
