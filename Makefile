@@ -34,9 +34,10 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS) --target handbook_fuzzers
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# Checks of the source itself: the direction of the includes between the layers.
+# Checks of the source itself: the direction of the includes between the layers, the format.
 check:
 	scripts/check-layers.sh
+	scripts/check-format.sh
 
 test: check test-default test-asan fuzz
 

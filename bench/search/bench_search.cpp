@@ -51,11 +51,11 @@ class TextMaker final
 public:
     TextMaker()
     {
-        const QStringList words = u"погрузчик вилы груз мачта гидросистема насос тормоз рулевое "
-                                  u"управление оператор безопасность аккумулятор двигатель колесо "
-                                  u"подъем опускание грузоподъемность противовес кабина рычаг "
-                                  u"давление масло цилиндр скорость наклон каретка поддон стеллаж"_s
-                                      .split(u' ');
+        const QStringList words
+            = u"погрузчик вилы груз мачта гидросистема насос тормоз рулевое "
+              u"управление оператор безопасность аккумулятор двигатель колесо "
+              u"подъем опускание грузоподъемность противовес кабина рычаг "
+              u"давление масло цилиндр скорость наклон каретка поддон стеллаж"_s.split(u' ');
         for (const QString &word : words)
             m_words.append(cp(word));
     }
@@ -81,7 +81,7 @@ public:
 
 private:
     QList<QByteArray> m_words;
-    QRandomGenerator m_random{20260318};
+    QRandomGenerator m_random { 20260318 };
 };
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -107,10 +107,10 @@ void sampleHandbook(TextMaker &maker)
             writeFile(root + u"/poisk/%1.txt"_s.arg(n), maker.file(n, 1500 + 100 * n, insert));
             writeFile(root + u"/teoria/%1.mht"_s.arg(n), QByteArray());
         }
-        std::printf("   files: 36 generated ones, 1.5-5 KB (no sample handbook in %s)\n",
-                    HANDBOOK_SAMPLE_DIR);
+        std::printf(
+            "   files: 36 generated ones, 1.5-5 KB (no sample handbook in %s)\n", HANDBOOK_SAMPLE_DIR);
     }
-    for (const QString &word : {u"насос"_s, u"штабелер"_s, u"лебедка"_s}) {
+    for (const QString &word : { u"насос"_s, u"штабелер"_s, u"лебедка"_s }) {
         int hits = 0;
         const auto search = [&] {
             hits = 0;
@@ -119,7 +119,7 @@ void sampleHandbook(TextMaker &maker)
         search();
         const double ms = medianMs(300, search);
         std::printf("   %s %2d hits  %.3f ms per search (goal < 1 ms)\n", qPrintable(word.leftJustified(10)),
-                    hits, ms);
+            hits, ms);
     }
 }
 
@@ -128,7 +128,7 @@ void manyFiles(TextMaker &maker)
     constexpr int kFiles = 10000;
     constexpr qsizetype kSize = 20 * 1024;
     std::printf("\n2. %d generated index files of %lld bytes, warm cache, median of 7 runs\n", kFiles,
-                static_cast<long long>(kSize));
+        static_cast<long long>(kSize));
     QTemporaryDir dir;
     QStringList paths;
     const QByteArray present = cp(u"штабелер"_s);
@@ -143,7 +143,7 @@ void manyFiles(TextMaker &maker)
 
     // The empty word reads each file's first chunk for its title and searches nothing: the cost
     // of opening and reading alone.
-    for (const QByteArray &word : {present, cp(u"лебедка"_s), cp(u"аа"_s), QByteArray()}) {
+    for (const QByteArray &word : { present, cp(u"лебедка"_s), cp(u"аа"_s), QByteArray() }) {
         int ours = 0;
         const auto searchOurs = [&] {
             ours = 0;
@@ -158,7 +158,7 @@ void manyFiles(TextMaker &maker)
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(u"LC_ALL"_s, u"C"_s);
             grep.setProcessEnvironment(environment);
-            grep.start(u"grep"_s, QStringList{u"-F"_s, u"-l"_s, u"-f"_s, wordFile, u"--"_s} + paths);
+            grep.start(u"grep"_s, QStringList { u"-F"_s, u"-l"_s, u"-f"_s, wordFile, u"--"_s } + paths);
             grep.waitForFinished(-1);
             greps = int(grep.readAllStandardOutput().count('\n'));
         };
@@ -167,15 +167,15 @@ void manyFiles(TextMaker &maker)
         if (word.isEmpty()) {
             const QString label = u"(empty)"_s.leftJustified(10);
             std::printf("   %s ours %4d files %7.1f ms (%5.0f MB/s)\n", qPrintable(label), ours, oursMs,
-                        double(total) / 1e3 / oursMs);
+                double(total) / 1e3 / oursMs);
             continue;
         }
         searchGrep();
         const double grepMs = medianMs(7, searchGrep);
         std::printf("   %s ours %4d files %7.1f ms (%5.0f MB/s)   grep -F -l %4d files %7.1f ms   "
                     "grep/ours %.2f (goal >= 1)\n",
-                    qPrintable(fromWindows1251(word).leftJustified(10)), ours, oursMs,
-                    double(total) / 1e3 / oursMs, greps, grepMs, grepMs / oursMs);
+            qPrintable(fromWindows1251(word).leftJustified(10)), ours, oursMs, double(total) / 1e3 / oursMs,
+            greps, grepMs, grepMs / oursMs);
     }
 }
 
@@ -200,7 +200,7 @@ int measureOneFile(const QString &path, const QByteArray &word)
     const bool found = FileContainsWord(path, word);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     std::printf("%d %.1f %lld %lld\n", found ? 1 : 0, ms, static_cast<long long>(before),
-                static_cast<long long>(statusKb("VmHWM:")));
+        static_cast<long long>(statusKb("VmHWM:")));
     return 0;
 }
 
@@ -210,8 +210,7 @@ void largeFile(TextMaker &maker)
     const bool roomy = QStorageInfo(dir.path()).bytesAvailable() > 4LL * 1024 * 1024 * 1024;
     const qint64 size = roomy ? 1024LL * 1024 * 1024 : 256LL * 1024 * 1024;
     std::printf("\n3. One index file of %lld MB%s, peak resident memory of a process that searches it\n",
-                static_cast<long long>(size >> 20),
-                roomy ? "" : " (less than 4 GB free: 256 MB instead of 1 GB)");
+        static_cast<long long>(size >> 20), roomy ? "" : " (less than 4 GB free: 256 MB instead of 1 GB)");
     const QString path = dir.filePath(u"huge.txt"_s);
     {
         const QByteArray block = maker.file(0, 1024 * 1024, QByteArray()).left(1024 * 1024);
@@ -227,13 +226,12 @@ void largeFile(TextMaker &maker)
         const char *label;
         QByteArray word;
     };
-    const Case cases[] = {{"absent word", cp(u"лебедка"_s)},
-                          {"word at the very end", cp(u"штабелер"_s)},
-                          {"absent word with a line end", cp(u"лебедка"_s) + "\r\n"}};
+    const Case cases[] = { { "absent word", cp(u"лебедка"_s) }, { "word at the very end", cp(u"штабелер"_s) },
+        { "absent word with a line end", cp(u"лебедка"_s) + "\r\n" } };
     for (const Case &c : cases) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {u"--one-file"_s, path, QString::fromLatin1(c.word.toHex())});
+            { u"--one-file"_s, path, QString::fromLatin1(c.word.toHex()) });
         child.waitForFinished(-1);
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
         if (figures.size() != 4) {
@@ -242,8 +240,8 @@ void largeFile(TextMaker &maker)
         }
         const double ms = figures[1].toDouble();
         std::printf("   %-28s found=%-3s %8.1f ms (%5.0f MB/s)  peak RSS %lld KB before, %lld KB after\n",
-                    c.label, figures[0] == "1" ? "yes" : "no", ms, double(size) / 1e3 / ms,
-                    figures[2].toLongLong(), figures[3].toLongLong());
+            c.label, figures[0] == "1" ? "yes" : "no", ms, double(size) / 1e3 / ms, figures[2].toLongLong(),
+            figures[3].toLongLong());
     }
 }
 

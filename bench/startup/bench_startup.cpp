@@ -4,11 +4,11 @@
 // of the program's processes after the load.
 
 #include "app/application.h"
-#include "viewer/page_viewer.h"
-#include "support/process_memory.h"
 #include "app/startup.h"
-#include "main_window/tform1.h"
 #include "core/window_set.h"
+#include "main_window/tform1.h"
+#include "support/process_memory.h"
+#include "viewer/page_viewer.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,7 +25,7 @@ namespace {
 
 qint64 monotonicNs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
@@ -50,10 +50,11 @@ int runChild(int argc, char **argv)
     handbook::PageViewer::prepareProcess();
     handbook::HandbookApplication app(argc, argv);
     handbook::createWindowSet();
-    QObject::connect(handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1), &QWebEngineView::loadFinished, &app, [](bool ok) {
-        std::printf("loaded %lld %d\n", static_cast<long long>(monotonicNs()), ok ? 1 : 0);
-        std::fflush(stdout);
-    });
+    QObject::connect(handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1),
+        &QWebEngineView::loadFinished, &app, [](bool ok) {
+            std::printf("loaded %lld %d\n", static_cast<long long>(monotonicNs()), ok ? 1 : 0);
+            std::fflush(stdout);
+        });
     ExposeWatcher watcher;
     Form1->winId();
     Form1->windowHandle()->installEventFilter(&watcher);
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
         child.setWorkingDirectory(QStringLiteral(HANDBOOK_SAMPLE_DIR));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 t0 = monotonicNs();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") });
         double mappedMs = -1, loadedMs = -1;
         while (loadedMs < 0 && child.waitForReadyRead(30000)) {
             while (child.canReadLine()) {
@@ -107,13 +108,14 @@ int main(int argc, char **argv)
         child.closeWriteChannel();
         if (!child.waitForFinished(10000))
             child.kill();
-        std::printf("run %d: window mapped %.0f ms, start page loaded %.0f ms, PSS %.1f MiB (%lld processes)\n",
-                    run + 1, mappedMs, loadedMs, pssMiB, static_cast<long long>(processes));
+        std::printf(
+            "run %d: window mapped %.0f ms, start page loaded %.0f ms, PSS %.1f MiB (%lld processes)\n",
+            run + 1, mappedMs, loadedMs, pssMiB, static_cast<long long>(processes));
         mapped << mappedMs;
         loaded << loadedMs;
         pss << pssMiB;
     }
     std::printf("median: window mapped %.0f ms, start page loaded %.0f ms, PSS of all processes %.1f MiB\n",
-                median(mapped), median(loaded), median(pss));
+        median(mapped), median(loaded), median(pss));
     return 0;
 }

@@ -28,7 +28,7 @@ inline QList<qint64> childrenOf(qint64 pid)
 
 inline QList<qint64> processTree(qint64 pid)
 {
-    QList<qint64> all{pid};
+    QList<qint64> all { pid };
     for (qsizetype i = 0; i < all.size(); ++i)
         all << childrenOf(all.at(i));
     return all;

@@ -4,9 +4,9 @@
 // against the scheme's redirect);
 // a 50 MB archive and the longest stall of the GUI thread while it opens; the memory of all
 // processes before and after 1,000 navigations. Prints figures, asserts nothing.
+#include "support/process_memory.h"
 #include "viewer/page_server.h"
 #include "viewer/page_viewer.h"
-#include "support/process_memory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,8 +23,8 @@
 #include <QWebEngineView>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 #include <unistd.h>
 
@@ -57,11 +57,13 @@ QByteArray html(int page, const QByteArray &pictureFolder)
                      "<style>body{margin:0} a{display:block;height:40px}</style></head><body>";
     out += "<a href=\"page" + QByteArray::number((page + 1) % kPages) + ".mht\">next</a>";
     for (int i = 0; i < kPictures; ++i)
-        out += "<img src=\"" + pictureFolder + "/image" + QByteArray::number(i) + ".png\" width=100 height=60>";
+        out += "<img src=\"" + pictureFolder + "/image" + QByteArray::number(i)
+            + ".png\" width=100 height=60>";
     // Windows-1251 Cyrillic text, as the handbook's pages have.
     for (int i = 0; i < 60; ++i)
         out += "<p>\xcf\xee\xe3\xf0\xf3\xe7\xf7\xe8\xea \xe2\xe8\xeb\xee\xf7\xed\xfb\xe9: "
-               "\xef\xf0\xee\xe2\xe5\xf0\xea\xe0 \xf2\xee\xf0\xec\xee\xe7\xee\xe2 " + QByteArray::number(i) + "</p>";
+               "\xef\xf0\xee\xe2\xe5\xf0\xea\xe0 \xf2\xee\xf0\xec\xee\xe7\xee\xe2 "
+            + QByteArray::number(i) + "</p>";
     return out + "</body></html>";
 }
 
@@ -81,15 +83,18 @@ qint64 writePages(const QDir &dir)
     for (int p = 0; p < kPages; ++p) {
         const QByteArray name = "page" + QByteArray::number(p);
         QByteArray mht = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"=_b\"\r\n\r\n"
-                         "--=_b\r\nContent-Location: file:///C:/H/" + name + ".htm\r\n"
-                         "Content-Transfer-Encoding: base64\r\nContent-Type: text/html; charset=\"windows-1251\"\r\n\r\n"
+                         "--=_b\r\nContent-Location: file:///C:/H/"
+            + name
+            + ".htm\r\n"
+              "Content-Transfer-Encoding: base64\r\nContent-Type: text/html; charset=\"windows-1251\"\r\n\r\n"
             + base64Lines(html(p, name + ".files"));
         dir.mkdir(QString::fromLatin1(name + "_files"));
         for (int i = 0; i < kPictures; ++i) {
             const QByteArray png = picture(p * 10 + i);
             const QByteArray file = "image" + QByteArray::number(i) + ".png";
             mht += "--=_b\r\nContent-Location: file:///C:/H/" + name + ".files/" + file
-                + "\r\nContent-Transfer-Encoding: base64\r\nContent-Type: image/png\r\n\r\n" + base64Lines(png);
+                + "\r\nContent-Transfer-Encoding: base64\r\nContent-Type: image/png\r\n\r\n"
+                + base64Lines(png);
             QFile out(dir.filePath(QString::fromLatin1(name + "_files/" + file)));
             out.open(QIODevice::WriteOnly);
             out.write(png);
@@ -176,7 +181,7 @@ int main(int argc, char **argv)
     const QDir dir(temp.path());
     const qint64 averageArchive = writePages(dir);
     std::printf("%d archives of %.0f KB average, %d pictures each; %d navigations per series\n", kPages,
-                averageArchive / 1024.0, kPictures, kRounds);
+        averageArchive / 1024.0, kPictures, kRounds);
 
     PageViewer viewer;
     viewer.resize(800, 600);
@@ -184,7 +189,9 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&viewer))
         return 1;
     QWebEngineView *view = handbook::PageViewerTesting::view(viewer);
-    auto page = [&](int i, const char *suffix) { return dir.filePath(QStringLiteral("page%1.%2").arg(i).arg(QLatin1String(suffix))); };
+    auto page = [&](int i, const char *suffix) {
+        return dir.filePath(QStringLiteral("page%1.%2").arg(i).arg(QLatin1String(suffix)));
+    };
 
     const double first = timedLoad(view, [&] { viewer.Navigate(page(0, "mht")); });
     std::printf("%-52s %7.2f ms\n", "first archive (starts the renderer)", first);
@@ -205,9 +212,8 @@ int main(int argc, char **argv)
     auto clicks = [&](QWebEngineView *target) {
         QList<double> times;
         for (int i = 0; i < kRounds / 2; ++i)
-            times.append(timedLoad(target, [&] {
-                QTest::mouseClick(target->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
-            }));
+            times.append(timedLoad(target,
+                [&] { QTest::mouseClick(target->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20)); }));
         return figures(times);
     };
     timedLoad(view, [&] { viewer.Navigate(page(0, "mht")); });
@@ -219,8 +225,10 @@ int main(int argc, char **argv)
     other.show();
     if (!QTest::qWaitForWindowExposed(&other))
         return 1;
-    timedLoad(&other, [&] { other.load(handbook::PageServer::of(other.page()->profile()).urlFor(page(0, "mht"))); });
-    timedLoad(&other, [&] { other.load(handbook::PageServer::of(other.page()->profile()).urlFor(page(1, "mht"))); });
+    timedLoad(&other,
+        [&] { other.load(handbook::PageServer::of(other.page()->profile()).urlFor(page(0, "mht"))); });
+    timedLoad(&other,
+        [&] { other.load(handbook::PageServer::of(other.page()->profile()).urlFor(page(1, "mht"))); });
     print("link click, archive to archive (scheme redirect)", clicks(&other));
     other.hide();
 
@@ -231,15 +239,14 @@ int main(int argc, char **argv)
     qint64 longestGap = 0;
     QTimer tick;
     tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-        longestGap = std::max(longestGap, gap.restart());
-    });
+    QObject::connect(
+        &tick, &QTimer::timeout, &tick, [&] { longestGap = std::max(longestGap, gap.restart()); });
     gap.start();
     tick.start();
     const double hugeTime = timedLoad(view, [&] { viewer.Navigate(huge); });
     tick.stop();
-    std::printf("%-52s %7.2f ms, longest GUI stall %lld ms\n", "50 MB archive, Navigate to loadFinished", hugeTime,
-                static_cast<long long>(longestGap));
+    std::printf("%-52s %7.2f ms, longest GUI stall %lld ms\n", "50 MB archive, Navigate to loadFinished",
+        hugeTime, static_cast<long long>(longestGap));
 
     // Memory over 1,000 navigations between the archives and the start page kind of page.
     for (int i = 0; i < 20; ++i)
@@ -247,10 +254,11 @@ int main(int argc, char **argv)
     const double before = pssMegabytes();
     QList<double> longRun;
     for (int i = 0; i < kMemoryNavigations; ++i)
-        longRun.append(timedLoad(view, [&] { viewer.Navigate(page(i % kPages, i % 4 == 0 ? "html" : "mht")); }));
+        longRun.append(
+            timedLoad(view, [&] { viewer.Navigate(page(i % kPages, i % 4 == 0 ? "html" : "mht")); }));
     const double after = pssMegabytes();
-    std::printf("PSS of all processes: %.1f MB before, %.1f MB after %d navigations (%+.1f MB)\n", before, after,
-                kMemoryNavigations, after - before);
+    std::printf("PSS of all processes: %.1f MB before, %.1f MB after %d navigations (%+.1f MB)\n", before,
+        after, kMemoryNavigations, after - before);
     print("  those navigations", figures(longRun));
     return 0;
 }

@@ -64,14 +64,14 @@ public:
     MemorySource(const QByteArray &data, std::uint32_t seed)
         : m_data(data)
         , m_seed(seed | 1)
-    {
-    }
+    { }
 
     std::size_t read(char *buffer, std::size_t capacity) override
     {
         m_seed = m_seed * 1103515245u + 12345u;
         const std::size_t remaining = std::size_t(m_data.size()) - m_offset;
-        const std::size_t piece = std::min({capacity, remaining, std::size_t(1 + (m_seed >> 16) % capacity)});
+        const std::size_t piece
+            = std::min({ capacity, remaining, std::size_t(1 + (m_seed >> 16) % capacity) });
         std::copy_n(m_data.constData() + m_offset, piece, buffer);
         m_offset += piece;
         return piece;
@@ -85,8 +85,8 @@ private:
 
 [[noreturn]] void fail(const char *what, const Reference &expected, bool found, const QByteArray &title)
 {
-    std::fprintf(stderr, "%s: expected found=%d title=%s, got found=%d title=%s\n", what,
-                 expected.found, expected.title.toHex().constData(), found, title.toHex().constData());
+    std::fprintf(stderr, "%s: expected found=%d title=%s, got found=%d title=%s\n", what, expected.found,
+        expected.title.toHex().constData(), found, title.toHex().constData());
     std::abort();
 }
 
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t wordLength = std::min<std::size_t>(data[2] % 41, size - 4);
     const std::uint32_t seed = data[3];
     const QByteArray word(reinterpret_cast<const char *>(data + 4), qsizetype(wordLength));
-    const QByteArray file(reinterpret_cast<const char *>(data + 4 + wordLength),
-                          qsizetype(size - 4 - wordLength));
+    const QByteArray file(
+        reinterpret_cast<const char *>(data + 4 + wordLength), qsizetype(size - 4 - wordLength));
 
     const Reference expected = referenceScan(file, word, titleLimit);
     IndexScanner scanner(chunkSize, titleLimit);

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const handbook::Archive archive = handbook::parseArchive(bytes);
-    const auto served = handbook::ServedArchive::build(archive, QStringLiteral("handbook://pages/k"),
-                                                       QStringLiteral("fuzz.mht"));
+    const auto served = handbook::ServedArchive::build(
+        archive, QStringLiteral("handbook://pages/k"), QStringLiteral("fuzz.mht"));
     // Every part the archive names must be found again where it is served.
     for (const handbook::ArchivePart &part : archive.parts)
         (void)served->part(handbook::servedPathOfLocation(part.location, archive.base));

@@ -1,8 +1,7 @@
 #include "app/application.h"
 
-#include "core/errors.h"
 #include "app/fonts.h"
-
+#include "core/errors.h"
 
 namespace handbook {
 

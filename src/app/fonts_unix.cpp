@@ -8,10 +8,10 @@ namespace handbook {
 void installFontSubstitutes()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("DejaVu Sans")});
+        { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
+            QStringLiteral("DejaVu Sans") });
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+        { QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif") });
 }
 
 } // namespace handbook

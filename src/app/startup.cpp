@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
 #include "app/application.h"
-#include "viewer/page_viewer.h"
-#include "main_window/tform1.h"
-#include "help_window/tform3.h"
-#include "splash/tlogo.h"
 #include "core/window_set.h"
+#include "help_window/tform3.h"
+#include "main_window/tform1.h"
+#include "splash/tlogo.h"
+#include "viewer/page_viewer.h"
 
 namespace handbook {
 

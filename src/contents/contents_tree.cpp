@@ -100,7 +100,7 @@ void ContentsTree::drawBranches(QPainter *painter, const QRect &rect, const QMod
     int column = right - indent / 2 - 1; // the centre of this node's own branch cell
     painter->drawLine(column, midY, right - 2, midY);
     painter->drawLine(column, index.row() == 0 && depth == 0 ? midY : rect.top(), column,
-                      hasNextSibling(index) ? rect.bottom() : midY);
+        hasNextSibling(index) ? rect.bottom() : midY);
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
         column -= indent;
         if (hasNextSibling(up))

@@ -18,8 +18,7 @@ ErrorSink &sink()
 HandbookError::HandbookError(const QString &message)
     : std::runtime_error(message.toStdString())
     , m_message(message)
-{
-}
+{ }
 
 void setErrorSink(ErrorSink newSink)
 {
@@ -48,7 +47,7 @@ void runHandler(const std::function<void()> &handler)
 void showErrorBox(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
-                    QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

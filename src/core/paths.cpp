@@ -46,8 +46,8 @@ QString resolveIgnoringCase(const QString &absolutePath)
             resolved = exact;
             continue;
         }
-        const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                         | QDir::NoDotAndDotDot);
+        const QStringList entries
+            = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString match;
         for (const QString &entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {

@@ -7,5 +7,5 @@ class TLogo;
 class TForm3;
 
 extern TForm1 *Form1; // the main window; closing it ends the program
-extern TLogo *Logo;   // the splash screen, shown once, modally
+extern TLogo *Logo; // the splash screen, shown once, modally
 extern TForm3 *Form3; // the help window, shown on request

@@ -13,8 +13,7 @@ class ImageButton final : public QPushButton
 public:
     explicit ImageButton(QWidget *parent = nullptr)
         : QPushButton(parent)
-    {
-    }
+    { }
 
     int Tag = 0;
 };

@@ -3,11 +3,11 @@
 #include "contents/contents_table.h"
 #include "core/handler.h"
 #include "core/paths.h"
+#include "core/window_set.h"
+#include "help_window/tform3.h"
 #include "search/search_field_filter.h"
 #include "search/word_search.h"
-#include "help_window/tform3.h"
 #include "splash/tlogo.h"
-#include "core/window_set.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -41,7 +41,8 @@ TForm1::TForm1(QWidget *parent)
     connectHandler(m_ui.sListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::sListBox1Click);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 
     handbook::runHandler([this] { FormCreate(); });
 }
@@ -117,7 +118,8 @@ void TForm1::sBitBtn5Click()
 void TForm1::sBitBtn6Click()
 {
     using handbook::PageViewer;
-    handbook::checkViewer(m_ui.WebBrowser1->ExecWB(PageViewer::OLECMDID_PRINT, PageViewer::OLECMDEXECOPT_PROMPTUSER));
+    handbook::checkViewer(
+        m_ui.WebBrowser1->ExecWB(PageViewer::OLECMDID_PRINT, PageViewer::OLECMDEXECOPT_PROMPTUSER));
 }
 
 void TForm1::sBitBtn8Click()
@@ -140,11 +142,12 @@ void TForm1::sBitBtn7Click()
 {
     m_ui.sListBox1->clear();
     m_ui.sListBox2->clear();
-    handbook::searchIndexFiles(&handbook::workingRoot, [this] { return m_ui.sEdit1->text(); },
-                               [this](const handbook::SearchHit &hit) {
-                                   m_ui.sListBox1->addItem(hit.title);
-                                   m_ui.sListBox2->addItem(hit.pagePath);
-                               });
+    handbook::searchIndexFiles(
+        &handbook::workingRoot, [this] { return m_ui.sEdit1->text(); },
+        [this](const handbook::SearchHit &hit) {
+            m_ui.sListBox1->addItem(hit.title);
+            m_ui.sListBox2->addItem(hit.pagePath);
+        });
 }
 
 void TForm1::sListBox1Click()

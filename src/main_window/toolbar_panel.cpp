@@ -8,8 +8,7 @@ namespace handbook {
 
 ToolbarPanel::ToolbarPanel(QWidget *parent)
     : QFrame(parent)
-{
-}
+{ }
 
 void ToolbarPanel::captureDesignLayout(int designWidth)
 {

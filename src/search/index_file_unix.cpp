@@ -33,8 +33,7 @@ class FileDescriptor final
 public:
     explicit FileDescriptor(int fd)
         : m_fd(fd)
-    {
-    }
+    { }
     ~FileDescriptor() { ::close(m_fd); }
     Q_DISABLE_COPY_MOVE(FileDescriptor)
 
@@ -51,8 +50,7 @@ public:
         : m_path(path)
         , m_fd(fd)
         , m_size(size)
-    {
-    }
+    { }
 
     std::size_t read(char *buffer, std::size_t capacity) override
     {
@@ -94,7 +92,9 @@ ScanResult scanIndexFile(const QString &path, QByteArrayView word, IndexScanner 
         raiseOpenError(path, errno);
     const FileDescriptor file(fd);
 
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0)
         raiseOpenError(path, errno);
     if (S_ISDIR(status.st_mode))

@@ -43,8 +43,8 @@ const char *findTail(const char *haystack, std::size_t size, QByteArrayView need
     return static_cast<const char *>(::memmem(haystack, size, needle.data(), std::size_t(needle.size())));
 #else
     const char *end = haystack + size;
-    const char *hit = std::search(haystack, end,
-                                  std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    const char *hit
+        = std::search(haystack, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
     return hit == end ? nullptr : hit;
 #endif
 }
@@ -65,8 +65,8 @@ const char *findBytes(const char *haystack, std::size_t size, QByteArrayView nee
     for (; i + length - 1 + 16 <= size; i += 16) {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i));
         const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + length - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
         while (mask != 0) {
             const std::size_t at = i + std::size_t(__builtin_ctz(mask));
             if (std::memcmp(haystack + at + 1, needle.data() + 1, length - 2) == 0)
@@ -85,8 +85,7 @@ public:
     explicit TitleReader(std::size_t limit)
         : m_limit(limit)
         , m_done(limit == 0)
-    {
-    }
+    { }
 
     bool done() const { return m_done; }
 
@@ -167,10 +166,7 @@ public:
     }
 
     // The end of the file: the line end the last line is given if it has none.
-    bool finish()
-    {
-        return m_seenAny && !isLineBreak(m_previous) && (step('\r') || step('\n'));
-    }
+    bool finish() { return m_seenAny && !isLineBreak(m_previous) && (step('\r') || step('\n')); }
 
 private:
     bool step(char c)
@@ -203,7 +199,7 @@ ScanResult IndexScanner::scan(ChunkSource &source, QByteArrayView word)
 {
     enum class Mode { TitleOnly, RawBytes, RewrittenText };
     const Mode mode = word.isEmpty() || !canOccurInRewrittenText(word) ? Mode::TitleOnly
-                      : holdsLineBreak(word)                           ? Mode::RewrittenText
+        : holdsLineBreak(word)                                         ? Mode::RewrittenText
                                                                        : Mode::RawBytes;
 
     // A raw match may straddle two chunks: the last word-length-minus-one bytes of a chunk stay
@@ -243,7 +239,7 @@ ScanResult IndexScanner::scan(ChunkSource &source, QByteArrayView word)
     }
     if (!found && matcher)
         found = matcher->finish();
-    return {found, title.take()};
+    return { found, title.take() };
 }
 
 } // namespace handbook

@@ -46,8 +46,7 @@ public:
     static constexpr std::size_t kTitleLimit = 64 * 1024;
 
     // Precondition: chunkSize > 0.
-    explicit IndexScanner(std::size_t chunkSize = kDefaultChunkSize,
-                          std::size_t titleLimit = kTitleLimit);
+    explicit IndexScanner(std::size_t chunkSize = kDefaultChunkSize, std::size_t titleLimit = kTitleLimit);
     Q_DISABLE_COPY_MOVE(IndexScanner)
 
     ScanResult scan(ChunkSource &source, QByteArrayView word);

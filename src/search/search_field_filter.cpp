@@ -72,8 +72,7 @@ QString typedCharacters(const QKeyEvent &event)
 
 SearchFieldKeyFilter::SearchFieldKeyFilter(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 SearchFieldKeyFilter *SearchFieldKeyFilter::install(QLineEdit *field)
 {
@@ -93,8 +92,8 @@ bool SearchFieldKeyFilter::eventFilter(QObject *watched, QEvent *event)
         const QString committed = input->commitString();
         if (!allAccepted(committed)) {
             QString kept;
-            std::copy_if(committed.begin(), committed.end(), std::back_inserter(kept),
-                         isAcceptedTypedCharacter);
+            std::copy_if(
+                committed.begin(), committed.end(), std::back_inserter(kept), isAcceptedTypedCharacter);
             input->setCommitString(kept, input->replacementStart(), input->replacementLength());
         }
     }

@@ -1,26 +1,27 @@
 #include "search/word_search.h"
 
+#include "core/paths.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
-#include "core/paths.h"
 
 namespace handbook {
 
-void searchIndexFiles(const QString &root, const QString &word,
-                      const std::function<void(const SearchHit &hit)> &onHit)
+void searchIndexFiles(
+    const QString &root, const QString &word, const std::function<void(const SearchHit &hit)> &onHit)
 {
     searchIndexFiles([&root] { return root; }, [&word] { return word; }, onHit);
 }
 
-void searchIndexFiles(const std::function<QString()> &currentRoot, const std::function<QString()> &currentWord,
-                      const std::function<void(const SearchHit &hit)> &onHit)
+void searchIndexFiles(const std::function<QString()> &currentRoot,
+    const std::function<QString()> &currentWord, const std::function<void(const SearchHit &hit)> &onHit)
 {
     for (int n = 0; n < kIndexFileCount; ++n) {
         const QString indexPath = contentPath(currentRoot(), QStringLiteral("\\poisk\\%1.txt").arg(n));
         // An empty word is never found, so it stands in for one that cannot be encoded.
         const QByteArray word = toWindows1251(currentWord()).value_or(QByteArray());
         if (FileContainsWord(indexPath, word))
-            onHit({fromWindows1251(FoundTitle), contentPath(currentRoot(), QStringLiteral("\\teoria\\%1.mht").arg(n))});
+            onHit({ fromWindows1251(FoundTitle),
+                contentPath(currentRoot(), QStringLiteral("\\teoria\\%1.mht").arg(n)) });
     }
 }
 

@@ -12,7 +12,7 @@ inline constexpr int kIndexFileCount = 36;
 
 struct SearchHit
 {
-    QString title;    // the index file's first line, decoded from Windows-1251
+    QString title; // the index file's first line, decoded from Windows-1251
     QString pagePath; // root + "\teoria\<n>.mht"
 };
 
@@ -20,12 +20,12 @@ struct SearchHit
 // and reports each file that holds it, as it is found. A word with a character Windows-1251
 // cannot hold is found nowhere, yet every file is still opened. The first file that cannot be
 // opened raises HandbookError and ends the search there; hits reported before it stand.
-void searchIndexFiles(const QString &root, const QString &word,
-                      const std::function<void(const SearchHit &hit)> &onHit);
+void searchIndexFiles(
+    const QString &root, const QString &word, const std::function<void(const SearchHit &hit)> &onHit);
 
 // The same search as the search button runs it: the root and the word are read afresh for
 // every index file, so the paths always follow the current working directory.
-void searchIndexFiles(const std::function<QString()> &currentRoot, const std::function<QString()> &currentWord,
-                      const std::function<void(const SearchHit &hit)> &onHit);
+void searchIndexFiles(const std::function<QString()> &currentRoot,
+    const std::function<QString()> &currentWord, const std::function<void(const SearchHit &hit)> &onHit);
 
 } // namespace handbook

@@ -2,8 +2,7 @@
 
 TLogo::TLogo(QWidget *parent)
     : QDialog(parent)
-{
-}
+{ }
 
 void TLogo::ShowModal()
 {

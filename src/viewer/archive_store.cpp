@@ -1,7 +1,7 @@
 #include "viewer/archive_store.h"
 
-#include "viewer/mhtml_archive.h"
 #include "core/paths.h"
+#include "viewer/mhtml_archive.h"
 #include "viewer/page_scheme.h"
 #include "viewer/served_archive.h"
 
@@ -63,7 +63,8 @@ std::shared_ptr<const ServedArchive> loadServedArchive(const QString &path, cons
         return ServedArchive::failure(name, QStringLiteral("Файл не удаётся открыть: ") + file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return ServedArchive::failure(name, QStringLiteral("Файл не удаётся прочитать: ") + file.errorString());
+        return ServedArchive::failure(
+            name, QStringLiteral("Файл не удаётся прочитать: ") + file.errorString());
     return ServedArchive::build(parseArchive(bytes), prefix, name);
 }
 
@@ -154,8 +155,8 @@ std::shared_ptr<const ServedArchive> ArchiveStore::cached(const QString &key)
     return found->archive;
 }
 
-void ArchiveStore::insert(const QString &key, std::shared_ptr<const ServedArchive> archive,
-                          const FileStamp &stamp)
+void ArchiveStore::insert(
+    const QString &key, std::shared_ptr<const ServedArchive> archive, const FileStamp &stamp)
 {
     const auto entry = m_entries.find(key);
     if (entry == m_entries.end() || !archive)

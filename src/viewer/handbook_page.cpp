@@ -22,8 +22,7 @@ QUrl withFragment(QUrl url, const QUrl &from)
 HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_server(server)
-{
-}
+{ }
 
 HandbookPage::~HandbookPage() = default;
 

@@ -32,8 +32,7 @@ struct Unref
 {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, Unref>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, Unref>;
 
 QString fromUtf8(const char *text)
 {
@@ -69,8 +68,7 @@ class Collector
 public:
     explicit Collector(Archive &archive)
         : m_archive(archive)
-    {
-    }
+    { }
 
     // Appends the leaves under an object; returns the index of the first one, or -1.
     qsizetype collect(GMimeObject *object, int depth)

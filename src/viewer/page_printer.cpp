@@ -13,7 +13,7 @@ PagePrinter::PagePrinter(QWebEngineView *view)
 {
     connect(m_view, &QWebEngineView::printFinished, this, &PagePrinter::done);
     connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString &, bool ok) { done(ok); });
+        [this](const QString &, bool ok) { done(ok); });
 }
 
 PagePrinter::~PagePrinter() = default;

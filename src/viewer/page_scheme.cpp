@@ -27,7 +27,7 @@ void registerPageScheme()
     // local-access, not CORS-enabled: any of these opens local files or other archives to a
     // page's scripts.
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ViewSourceAllowed
-                    | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+        | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 

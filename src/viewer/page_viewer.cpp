@@ -78,7 +78,8 @@ ViewerStatus PageViewer::GoForward()
 ViewerStatus PageViewer::ExecWB(int command, int option)
 {
     if (command != OLECMDID_PRINT || option != OLECMDEXECOPT_PROMPTUSER)
-        return ViewerStatus::failure(kCommandNotSupported, QStringLiteral("The viewer does not support this command."));
+        return ViewerStatus::failure(
+            kCommandNotSupported, QStringLiteral("The viewer does not support this command."));
     // A print requested while another is still running is refused quietly; the first goes on.
     m_printer->printWithDialog();
     return ViewerStatus::success();

@@ -66,8 +66,7 @@ public:
         : m_prefix(std::move(prefix))
         , m_byContentId(std::move(byContentId))
         , m_byLocation(std::move(byLocation))
-    {
-    }
+    { }
 
     QByteArray html(const QByteArray &body) const
     {
@@ -86,10 +85,11 @@ public:
 private:
     QString css(const QString &text) const
     {
-        thread_local const QRegularExpression url(QStringLiteral(R"re(url\(\s*("[^"]*"|'[^']*'|[^)"'\s]+))re"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-        thread_local const QRegularExpression import(QStringLiteral(R"(@import\s+("[^"]*"|'[^']*'))"),
-                                                     QRegularExpression::CaseInsensitiveOption);
+        thread_local const QRegularExpression url(
+            QStringLiteral(R"re(url\(\s*("[^"]*"|'[^']*'|[^)"'\s]+))re"),
+            QRegularExpression::CaseInsensitiveOption);
+        thread_local const QRegularExpression import(
+            QStringLiteral(R"(@import\s+("[^"]*"|'[^']*'))"), QRegularExpression::CaseInsensitiveOption);
         return replace(replace(text, url), import);
     }
 
@@ -127,7 +127,8 @@ private:
         if (trimmed.startsWith(u"cid:", Qt::CaseInsensitive)) {
             const QString id = QUrl::fromPercentEncoding(trimmed.mid(4).toLatin1());
             const auto found = m_byContentId.constFind(id);
-            return found != m_byContentId.cend() ? *found : m_prefix + encodePath(QStringLiteral("/-/cid/") + id);
+            return found != m_byContentId.cend() ? *found
+                                                 : m_prefix + encodePath(QStringLiteral("/-/cid/") + id);
         }
         if (const auto found = m_byLocation.constFind(trimmed); found != m_byLocation.cend())
             return *found;
@@ -138,7 +139,8 @@ private:
             if (rest.startsWith(u"//localhost", Qt::CaseInsensitive)
                 && (rest.size() == 11 || rest.at(11) == u'/' || rest.at(11) == u'\\'))
                 rest = rest.mid(11);
-            else if (rest.startsWith(u"//") && !rest.startsWith(u"///") && !isDrivePath(QStringView(rest).mid(2)))
+            else if (rest.startsWith(u"//") && !rest.startsWith(u"///")
+                && !isDrivePath(QStringView(rest).mid(2)))
                 return value; // a share on another machine is no part of the archive
             while (rest.startsWith(u'/') || rest.startsWith(u'\\'))
                 rest.remove(0, 1);
@@ -232,8 +234,8 @@ QByteArray htmlCharset(const QByteArray &declared, const QByteArray &body)
     return utf8.hasError() ? QByteArrayLiteral("windows-1251") : QByteArrayLiteral("utf-8");
 }
 
-std::shared_ptr<const ServedArchive> ServedArchive::build(const Archive &archive, const QString &prefix,
-                                                          const QString &fileName)
+std::shared_ptr<const ServedArchive> ServedArchive::build(
+    const Archive &archive, const QString &prefix, const QString &fileName)
 {
     if (!archive.ok())
         return failure(fileName, archive.error);
@@ -253,7 +255,8 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(const Archive &archive
         if (i == archive.root && (path.isEmpty() || path.startsWith(u"/-/cid/")))
             path = QStringLiteral("/");
         else if (path.isEmpty())
-            path = part.contentId.isEmpty() ? QStringLiteral("/-/part/") + QString::number(i) : QStringLiteral("/-/cid/") + part.contentId;
+            path = part.contentId.isEmpty() ? QStringLiteral("/-/part/") + QString::number(i)
+                                            : QStringLiteral("/-/cid/") + part.contentId;
         paths[i] = path;
         const QString url = prefix + encodePath(path);
         if (!part.contentId.isEmpty())
@@ -261,7 +264,7 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(const Archive &archive
         if (part.location.startsWith(u"cid:", Qt::CaseInsensitive))
             byContentId.insert(part.location.mid(4), url);
         else if (!part.location.isEmpty() && !part.location.startsWith(u"file:", Qt::CaseInsensitive)
-                 && !isDrivePath(part.location))
+            && !isDrivePath(part.location))
             byLocation.insert(part.location, url);
     }
 
@@ -275,13 +278,15 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(const Archive &archive
             out.contentType = part.mediaType + "; charset=" + charset;
             out.body = isUtf16(charset, part.body) ? part.body : rewriter.html(part.body);
         } else if (part.mediaType == "text/css") {
-            out.contentType = knownCharset(part.charset) ? "text/css; charset=" + part.charset : part.mediaType;
+            out.contentType
+                = knownCharset(part.charset) ? "text/css; charset=" + part.charset : part.mediaType;
             out.body = isUtf16(part.charset, part.body) ? part.body : rewriter.stylesheet(part.body);
         } else if (part.mediaType.startsWith("text/") && knownCharset(part.charset)) {
             out.contentType = part.mediaType + "; charset=" + part.charset;
             out.body = part.body;
         } else {
-            out.contentType = part.mediaType.size() > 1 ? part.mediaType : QByteArrayLiteral("application/octet-stream");
+            out.contentType
+                = part.mediaType.size() > 1 ? part.mediaType : QByteArrayLiteral("application/octet-stream");
             out.body = part.body;
         }
         served->add(paths.at(i), std::move(out));
@@ -297,8 +302,8 @@ std::shared_ptr<const ServedArchive> ServedArchive::failure(const QString &fileN
     served->m_isError = true;
     served->m_error = reason;
     served->add(QStringLiteral("/"),
-                { QByteArrayLiteral("text/html; charset=utf-8"),
-                  kErrorPage.arg(fileName.toHtmlEscaped(), reason.toHtmlEscaped()).toUtf8() });
+        { QByteArrayLiteral("text/html; charset=utf-8"),
+            kErrorPage.arg(fileName.toHtmlEscaped(), reason.toHtmlEscaped()).toUtf8() });
     served->m_layout->mainPath = QStringLiteral("/");
     served->m_layout->mainFolder = QStringLiteral("/");
     return served;

@@ -37,8 +37,8 @@ struct ServedPart
 class ServedArchive final
 {
 public:
-    static std::shared_ptr<const ServedArchive> build(const Archive &archive, const QString &prefix,
-                                                      const QString &fileName);
+    static std::shared_ptr<const ServedArchive> build(
+        const Archive &archive, const QString &prefix, const QString &fileName);
     static std::shared_ptr<const ServedArchive> failure(const QString &fileName, const QString &reason);
 
     // The part at a path below the prefix, matched ignoring case; nullptr when there is none.

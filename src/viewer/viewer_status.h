@@ -13,7 +13,7 @@ struct ViewerStatus
 
     bool ok() const { return code == 0; }
     static ViewerStatus success() { return {}; }
-    static ViewerStatus failure(int code, const QString &message) { return {code, message}; }
+    static ViewerStatus failure(int code, const QString &message) { return { code, message }; }
 };
 
 // Raises a HandbookError carrying the status's message when the status is a failure.

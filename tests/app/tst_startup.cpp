@@ -1,11 +1,11 @@
+#include "app/startup.h"
 #include "core/errors.h"
 #include "core/handler.h"
-#include "app/startup.h"
-#include "support/test_main.h"
-#include "main_window/tform1.h"
-#include "help_window/tform3.h"
-#include "splash/tlogo.h"
 #include "core/window_set.h"
+#include "help_window/tform3.h"
+#include "main_window/tform1.h"
+#include "splash/tlogo.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,6 @@ public:
         throw handbook::HandbookError(QStringLiteral("Cannot open file \"x\". No such file or directory"));
     }
 };
-
 
 } // namespace
 
@@ -55,8 +54,10 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(dir.path()));
 
         QStringList order;
-        handbook::createWindowSet([&order](QWidget *w) { order << QString::fromLatin1(w->metaObject()->className()); });
-        QCOMPARE(order, (QStringList{QStringLiteral("TForm1"), QStringLiteral("TLogo"), QStringLiteral("TForm3")}));
+        handbook::createWindowSet(
+            [&order](QWidget *w) { order << QString::fromLatin1(w->metaObject()->className()); });
+        QCOMPARE(order,
+            (QStringList { QStringLiteral("TForm1"), QStringLiteral("TLogo"), QStringLiteral("TForm3") }));
         QVERIFY(Form1 && Logo && Form3);
         QVERIFY(!Form1->isVisible() && !Logo->isVisible() && !Form3->isVisible());
 

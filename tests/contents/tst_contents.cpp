@@ -1,8 +1,8 @@
 #include "contents/contents_table.h"
-#include "viewer/page_viewer.h"
+#include "main_window/tform1.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
-#include "main_window/tform1.h"
+#include "viewer/page_viewer.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -69,7 +69,8 @@ private Q_SLOTS:
         QCOMPARE(tree->nodeCount(), 48);
         QCOMPARE(tree->topLevelItemCount(), 7);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
-        QCOMPARE(tree->topLevelItem(6)->text(0), QStringLiteral("7.  Погрузочно-разгрузочные и складские работы"));
+        QCOMPARE(
+            tree->topLevelItem(6)->text(0), QStringLiteral("7.  Погрузочно-разгрузочные и складские работы"));
         QCOMPARE(tree->nodeAt(23)->text(0), QStringLiteral("5.2.3 Насосы гидросистемы"));
         QCOMPARE(tree->indentation(), 19);
         for (int i = 0; i < tree->nodeCount(); ++i)
@@ -141,7 +142,8 @@ private Q_SLOTS:
         QTreeWidgetItem *chapter = tree->nodeAt(0);
         tree->scrollToItem(chapter);
         const QRect row = tree->visualItemRect(chapter);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+            QPoint(row.left() - tree->indentation() / 2, row.center().y()));
         QVERIFY(!chapter->isExpanded());
         QCOMPARE(m_opened->size(), 2);
         QCOMPARE(openedPath(1), m_dir.filePath(QStringLiteral("teoria/19.mht")));

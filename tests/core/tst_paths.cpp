@@ -60,7 +60,8 @@ private Q_SLOTS:
             << QStringLiteral("\\Teoria\\Missing.MHT") << QStringLiteral("teoria/Missing.MHT");
         QTest::addRow("missing folder keeps the rest")
             << QStringLiteral("\\poisk\\7.txt") << QStringLiteral("poisk/7.txt");
-        QTest::addRow("zero page is not page 0") << QStringLiteral("\\teoria\\0.mht") << QStringLiteral("teoria/0.mht");
+        QTest::addRow("zero page is not page 0")
+            << QStringLiteral("\\teoria\\0.mht") << QStringLiteral("teoria/0.mht");
     }
     void contentPath()
     {
@@ -74,7 +75,7 @@ private Q_SLOTS:
     {
         // The literal is appended unchanged even after a root that ends in a separator.
         QCOMPARE(handbook::contentPath(QStringLiteral("/"), u"\\nonexistent-dir\\a.txt"),
-                 QStringLiteral("//nonexistent-dir/a.txt"));
+            QStringLiteral("//nonexistent-dir/a.txt"));
     }
 
 private:

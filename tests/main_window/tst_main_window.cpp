@@ -1,7 +1,7 @@
 #include "main_window/pane_splitter.h"
-#include "support/test_main.h"
 #include "main_window/tform1.h"
 #include "main_window/toolbar_panel.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -92,11 +92,11 @@ private Q_SLOTS:
     void buttonHintsImagesAndTabOrder()
     {
         const Ui::TForm1 &ui = m_form->ui();
-        const QList<QPair<handbook::ImageButton *, QString>> hints{
-            {ui.sBitBtn1, QStringLiteral("Содержание")}, {ui.sBitBtn2, QStringLiteral("Поиск")},
-            {ui.sBitBtn8, QStringLiteral("Справка")},    {ui.sBitBtn3, QStringLiteral("Справка")},
-            {ui.sBitBtn4, QStringLiteral("Назад")},      {ui.sBitBtn6, QStringLiteral("Печать")},
-            {ui.sBitBtn5, QStringLiteral("Вперед")}};
+        const QList<QPair<handbook::ImageButton *, QString>> hints { { ui.sBitBtn1,
+                                                                         QStringLiteral("Содержание") },
+            { ui.sBitBtn2, QStringLiteral("Поиск") }, { ui.sBitBtn8, QStringLiteral("Справка") },
+            { ui.sBitBtn3, QStringLiteral("Справка") }, { ui.sBitBtn4, QStringLiteral("Назад") },
+            { ui.sBitBtn6, QStringLiteral("Печать") }, { ui.sBitBtn5, QStringLiteral("Вперед") } };
         for (const auto &[button, hint] : hints) {
             QCOMPARE(button->toolTip(), hint);
             QVERIFY(button->text().isEmpty());
@@ -110,8 +110,9 @@ private Q_SLOTS:
         QWidget *w = ui.sBitBtn1;
         for (int i = 0; i < 7; ++i, w = w->nextInFocusChain())
             chain << w;
-        QCOMPARE(chain, (QList<QWidget *>{ui.sBitBtn1, ui.sBitBtn4, ui.sBitBtn5, ui.sBitBtn2, ui.sBitBtn6,
-                                          ui.sBitBtn8, ui.sBitBtn3}));
+        QCOMPARE(chain,
+            (QList<QWidget *> {
+                ui.sBitBtn1, ui.sBitBtn4, ui.sBitBtn5, ui.sBitBtn2, ui.sBitBtn6, ui.sBitBtn8, ui.sBitBtn3 }));
     }
 
     void paneToggles_data()
@@ -215,9 +216,9 @@ private Q_SLOTS:
         m_form->resize(1420, 437);
         QTRY_COMPARE(ui.sPanel1->width(), 1420);
         // Each centre stays at the same fraction of the toolbar's width; the row stays at y 8.
-        QCOMPARE(rectOf(ui.sBitBtn1), QRect(65, 8, 33, 29));   // centre 40.5 -> 81
-        QCOMPARE(rectOf(ui.sBitBtn4), QRect(689, 8, 33, 29));  // centre 352.5 -> 705
-        QCOMPARE(rectOf(ui.sBitBtn5), QRect(881, 8, 33, 29));  // centre 448.5 -> 897
+        QCOMPARE(rectOf(ui.sBitBtn1), QRect(65, 8, 33, 29)); // centre 40.5 -> 81
+        QCOMPARE(rectOf(ui.sBitBtn4), QRect(689, 8, 33, 29)); // centre 352.5 -> 705
+        QCOMPARE(rectOf(ui.sBitBtn5), QRect(881, 8, 33, 29)); // centre 448.5 -> 897
         QCOMPARE(rectOf(ui.WebBrowser1).width(), 1420 - 12);
         m_form->resize(710, 437);
         QTRY_COMPARE(rectOf(ui.sBitBtn4), QRect(336, 8, 33, 29));

@@ -1,8 +1,8 @@
 #include "core/errors.h"
-#include "viewer/page_viewer.h"
+#include "main_window/tform1.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
-#include "main_window/tform1.h"
+#include "viewer/page_viewer.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,8 @@ private Q_SLOTS:
     {
         m_saved = QDir::currentPath();
         m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(copyFolder(QStringLiteral(HANDBOOK_SAMPLE_DIR "/poisk"), m_dir->filePath(QStringLiteral("poisk"))));
+        QVERIFY(copyFolder(
+            QStringLiteral(HANDBOOK_SAMPLE_DIR "/poisk"), m_dir->filePath(QStringLiteral("poisk"))));
         QVERIFY(QDir::setCurrent(m_dir->path()));
         m_form = new TForm1;
         m_form->show();
@@ -72,14 +73,17 @@ private Q_SLOTS:
         const Ui::TForm1 &ui = m_form->ui();
         type(ui.sEdit1, QStringLiteral("Экзамен 1 экзамен"));
         QTest::keyClick(ui.sEdit1, Qt::Key_Return);
-        QCOMPARE(ui.sEdit1->text(), QStringLiteral("кзаменэкзамен")); // capitals, digits, spaces, Enter dropped
-        QCOMPARE(ui.sListBox1->count(), 0);                          // Enter starts no search
+        QCOMPARE(
+            ui.sEdit1->text(), QStringLiteral("кзаменэкзамен")); // capitals, digits, spaces, Enter dropped
+        QCOMPARE(ui.sListBox1->count(), 0); // Enter starts no search
         ui.sEdit1->setText(QStringLiteral("экзамен"));
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
-        QCOMPARE(rows(ui), QStringList{QStringLiteral("Введение. О курсе подготовки водителей погрузчиков|0.mht")});
+        QCOMPARE(rows(ui),
+            QStringList { QStringLiteral("Введение. О курсе подготовки водителей погрузчиков|0.mht") });
         QCOMPARE(ui.sListBox2->item(0)->text(), m_dir->filePath(QStringLiteral("teoria/0.mht")));
 
-        QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {}, ui.sListBox1->visualItemRect(ui.sListBox1->item(0)).center());
+        QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {},
+            ui.sListBox1->visualItemRect(ui.sListBox1->item(0)).center());
         QCOMPARE(m_opened->size(), 1);
         QCOMPARE(m_opened->at(0), m_dir->filePath(QStringLiteral("teoria/0.mht")));
 
@@ -121,8 +125,9 @@ private Q_SLOTS:
         const Ui::TForm1 &ui = m_form->ui();
         ui.sEdit1->setText(QStringLiteral("насос"));
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
-        QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory")
-                                           .arg(m_dir->filePath(QStringLiteral("poisk/7.txt")))});
+        QCOMPARE(m_errors,
+            QStringList { QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                              .arg(m_dir->filePath(QStringLiteral("poisk/7.txt"))) });
         QCOMPARE(rows(ui).size(), 2); // 2.mht and 4.mht come before the missing file
         QCOMPARE(ui.sListBox2->count(), ui.sListBox1->count());
 

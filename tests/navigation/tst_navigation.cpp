@@ -1,8 +1,8 @@
 #include "core/errors.h"
-#include "support/fixture_handbook.h"
-#include "viewer/page_printer.h"
-#include "support/test_main.h"
 #include "main_window/tform1.h"
+#include "support/fixture_handbook.h"
+#include "support/test_main.h"
+#include "viewer/page_printer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,14 +50,14 @@ private Q_SLOTS:
         ui.sBitBtn1->click();
         ui.sTreeView1->scrollToItem(ui.sTreeView1->nodeAt(23));
         QTest::mouseClick(ui.sTreeView1->viewport(), Qt::LeftButton, {},
-                          ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).topLeft() + QPoint(10, 5));
+            ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).topLeft() + QPoint(10, 5));
         QTRY_COMPARE(view()->title(), QStringLiteral("page 19 A"));
         clickButton(ui.sBitBtn8);
         QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
 
-        const QStringList walk{QStringLiteral("4:page 19 A"), QStringLiteral("4:start A"), QStringLiteral("4:start A"),
-                               QStringLiteral("5:page 19 A"), QStringLiteral("5:reference A"),
-                               QStringLiteral("5:reference A")};
+        const QStringList walk { QStringLiteral("4:page 19 A"), QStringLiteral("4:start A"),
+            QStringLiteral("4:start A"), QStringLiteral("5:page 19 A"), QStringLiteral("5:reference A"),
+            QStringLiteral("5:reference A") };
         for (const QString &step : walk) {
             clickButton(step.startsWith(u'4') ? ui.sBitBtn4 : ui.sBitBtn5);
             QTRY_COMPARE(view()->title(), step.mid(2));
@@ -88,7 +88,8 @@ private Q_SLOTS:
 
         const QString pdf = m_first.filePath(QStringLiteral("out.pdf"));
         bool secondRefused = false;
-        QSignalSpy finished(handbook::PageViewerTesting::printer(*ui.WebBrowser1), &handbook::PagePrinter::finished);
+        QSignalSpy finished(
+            handbook::PageViewerTesting::printer(*ui.WebBrowser1), &handbook::PagePrinter::finished);
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
             auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(secondRefused);
 
         QProcess text;
-        text.start(pdftotext, {pdf, QStringLiteral("-")});
+        text.start(pdftotext, { pdf, QStringLiteral("-") });
         QVERIFY(text.waitForFinished(20000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(QStringLiteral("Справочные данные")), qPrintable(printed));
@@ -119,7 +120,8 @@ private Q_SLOTS:
 
     void cancelledPrintPrintsNothing()
     {
-        QSignalSpy finished(handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1), &handbook::PagePrinter::finished);
+        QSignalSpy finished(handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1),
+            &handbook::PagePrinter::finished);
         QTimer::singleShot(0, this, [] {
             QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
             qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())->reject();

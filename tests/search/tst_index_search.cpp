@@ -1,7 +1,7 @@
 // The scan of index files, FileContainsWord's errors, and the search over the 36 index files.
 
-#include "search/cp1251.h"
 #include "core/errors.h"
+#include "search/cp1251.h"
 #include "search/index_file.h"
 #include "search/index_scanner.h"
 #include "search/word_search.h"
@@ -104,10 +104,10 @@ void TestIndexSearch::fileContainsWord_data()
     QTest::addRow("lower-case word, capitalised occurrence")
         << pumps << cp(u"насос") << false << cp(u"Насосы гидросистемы");
     QTest::addRow("capitalised word") << pumps << cp(u"Насос") << true << cp(u"Насосы гидросистемы");
-    QTest::addRow("word inside a longer word") << pumps << cp(u"гидросист") << true
-                                               << cp(u"Насосы гидросистемы");
-    QTest::addRow("the title is searched too") << pumps << cp(u"Насосы г") << true
-                                               << cp(u"Насосы гидросистемы");
+    QTest::addRow("word inside a longer word")
+        << pumps << cp(u"гидросист") << true << cp(u"Насосы гидросистемы");
+    QTest::addRow("the title is searched too")
+        << pumps << cp(u"Насосы г") << true << cp(u"Насосы гидросистемы");
 
     QTest::addRow("LF-only file") << QByteArray("Title\nfirst\nsecond\n") << QByteArray("first\r\nsecond\r\n")
                                   << true << QByteArray("Title");
@@ -115,29 +115,29 @@ void TestIndexSearch::fileContainsWord_data()
                                   << true << QByteArray("Title");
     QTest::addRow("mixed line ends") << QByteArray("a\r\nb\rc\nd") << QByteArray("a\r\nb\r\nc\r\nd\r\n")
                                      << true << QByteArray("a");
-    QTest::addRow("LF then CR are two line ends") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb")
-                                                  << true << QByteArray("a");
-    QTest::addRow("CR LF is one line end") << QByteArray("a\r\nb") << QByteArray("a\r\n\r\nb") << false
-                                           << QByteArray("a");
-    QTest::addRow("a lone CR never survives") << QByteArray("a\rb") << QByteArray("a\rb") << false
-                                              << QByteArray("a");
-    QTest::addRow("a lone LF never survives") << QByteArray("a\nb") << QByteArray("a\nb") << false
-                                              << QByteArray("a");
+    QTest::addRow("LF then CR are two line ends")
+        << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << true << QByteArray("a");
+    QTest::addRow("CR LF is one line end")
+        << QByteArray("a\r\nb") << QByteArray("a\r\n\r\nb") << false << QByteArray("a");
+    QTest::addRow("a lone CR never survives")
+        << QByteArray("a\rb") << QByteArray("a\rb") << false << QByteArray("a");
+    QTest::addRow("a lone LF never survives")
+        << QByteArray("a\nb") << QByteArray("a\nb") << false << QByteArray("a");
 
     QTest::addRow("empty file") << QByteArray() << QByteArray("a") << false << QByteArray();
     QTest::addRow("empty file, line-end word") << QByteArray() << QByteArray("\r\n") << false << QByteArray();
     QTest::addRow("one empty line") << QByteArray("\r\n") << QByteArray("\r\n") << true << QByteArray();
-    QTest::addRow("no newline: the last line still ends") << cp(u"слово") << cp(u"слово\r\n") << true
-                                                          << cp(u"слово");
-    QTest::addRow("ended last line gets no second end") << QByteArray("ab\n") << QByteArray("ab\r\n\r\n")
-                                                        << false << QByteArray("ab");
+    QTest::addRow("no newline: the last line still ends")
+        << cp(u"слово") << cp(u"слово\r\n") << true << cp(u"слово");
+    QTest::addRow("ended last line gets no second end")
+        << QByteArray("ab\n") << QByteArray("ab\r\n\r\n") << false << QByteArray("ab");
     QTest::addRow("empty word") << QByteArray("abc") << QByteArray() << false << QByteArray("abc");
-    QTest::addRow("word longer than the file") << QByteArray("ab") << QByteArray("abc") << false
-                                               << QByteArray("ab");
+    QTest::addRow("word longer than the file")
+        << QByteArray("ab") << QByteArray("abc") << false << QByteArray("ab");
     QTest::addRow("byte order mark stays in the title")
         << QByteArray("\xEF\xBB\xBFTitle\r\nx") << QByteArray("x") << true << QByteArray("\xEF\xBB\xBFTitle");
-    QTest::addRow("NUL is an ordinary byte") << QByteArray("T\r\na\0b", 6) << QByteArray("\0b", 2) << true
-                                             << QByteArray("T");
+    QTest::addRow("NUL is an ordinary byte")
+        << QByteArray("T\r\na\0b", 6) << QByteArray("\0b", 2) << true << QByteArray("T");
 
     const QByteArray longTitle(IndexScanner::kTitleLimit + 5000, 't');
     QTest::addRow("first line cut at the title limit")
@@ -159,7 +159,7 @@ void TestIndexSearch::fileContainsWord()
     QCOMPARE(FoundTitle, title);
 
     // The same answers with chunk boundaries at every possible place.
-    for (const std::size_t chunkSize : {1, 2, 3, 7}) {
+    for (const std::size_t chunkSize : { 1, 2, 3, 7 }) {
         IndexScanner scanner(chunkSize);
         const ScanResult result = scanIndexFile(path, word, scanner);
         QCOMPARE(result.found, found);
@@ -175,8 +175,7 @@ class PieceSource final : public ChunkSource
 public:
     explicit PieceSource(QList<QByteArray> pieces)
         : m_pieces(std::move(pieces))
-    {
-    }
+    { }
 
     std::size_t read(char *buffer, std::size_t capacity) override
     {
@@ -203,19 +202,18 @@ void TestIndexSearch::wordAcrossChunkBoundary_data()
     QTest::addColumn<QByteArray>("title");
 
     QTest::addRow("word split over two reads")
-        << QList<QByteArray>{"Title\r\nxx" + cp(u"на"), cp(u"сос") + "xx"} << cp(u"насос") << true
+        << QList<QByteArray> { "Title\r\nxx" + cp(u"на"), cp(u"сос") + "xx" } << cp(u"насос") << true
         << QByteArray("Title");
-    QTest::addRow("word split over three reads")
-        << QList<QByteArray>{"T\r\n" + cp(u"н"), cp(u"асо"), cp(u"с")} << cp(u"насос") << true
-        << QByteArray("T");
+    QTest::addRow("word split over three reads") << QList<QByteArray> { "T\r\n" + cp(u"н"), cp(u"асо"),
+        cp(u"с") } << cp(u"насос") << true << QByteArray("T");
     QTest::addRow("near miss split over two reads")
-        << QList<QByteArray>{"T\r\n" + cp(u"нас"), cp(u"ол")} << cp(u"насос") << false << QByteArray("T");
+        << QList<QByteArray> { "T\r\n" + cp(u"нас"), cp(u"ол") } << cp(u"насос") << false << QByteArray("T");
     QTest::addRow("CR at the end of a read, LF at the start of the next")
-        << QList<QByteArray>{"T\r", "\nx"} << QByteArray("T\r\nx\r\n") << true << QByteArray("T");
+        << QList<QByteArray> { "T\r", "\nx" } << QByteArray("T\r\nx\r\n") << true << QByteArray("T");
     QTest::addRow("CR LF split over reads stays one line end")
-        << QList<QByteArray>{"T\r", "\nx"} << QByteArray("T\r\n\r\n") << false << QByteArray("T");
-    QTest::addRow("title split over reads") << QList<QByteArray>{"Ti", "tl", "e\nbody"} << QByteArray("body")
-                                            << true << QByteArray("Title");
+        << QList<QByteArray> { "T\r", "\nx" } << QByteArray("T\r\n\r\n") << false << QByteArray("T");
+    QTest::addRow("title split over reads")
+        << QList<QByteArray> { "Ti", "tl", "e\nbody" } << QByteArray("body") << true << QByteArray("Title");
 }
 
 void TestIndexSearch::wordAcrossChunkBoundary()
@@ -301,12 +299,12 @@ void TestIndexSearch::search_data()
     QTest::addColumn<QList<int>>("pages");
 
     QTest::addRow("hits in ascending page order, from file 0 to 35")
-        << u"насос"_s << QList<int>{0, 3, 5, 17, 35};
-    QTest::addRow("capitalised occurrence only") << u"Насос."_s << QList<int>{21};
-    QTest::addRow("found nowhere") << u"тормоз"_s << QList<int>{};
-    QTest::addRow("empty field") << QString() << QList<int>{};
-    QTest::addRow("the substitutes' file, searched for its word") << u"клапан"_s << QList<int>{8};
-    QTest::addRow("unencodable character, never a substitute") << u"клапан\u00e4"_s << QList<int>{};
+        << u"насос"_s << QList<int> { 0, 3, 5, 17, 35 };
+    QTest::addRow("capitalised occurrence only") << u"Насос."_s << QList<int> { 21 };
+    QTest::addRow("found nowhere") << u"тормоз"_s << QList<int> {};
+    QTest::addRow("empty field") << QString() << QList<int> {};
+    QTest::addRow("the substitutes' file, searched for its word") << u"клапан"_s << QList<int> { 8 };
+    QTest::addRow("unencodable character, never a substitute") << u"клапан\u00e4"_s << QList<int> {};
 }
 
 void TestIndexSearch::search()
@@ -343,10 +341,10 @@ void TestIndexSearch::searchStopsAtFileThatCannotBeOpened_data()
     QTest::addColumn<int>("missing");
     QTest::addColumn<QList<int>>("pages");
 
-    QTest::addRow("hits before the missing file stay") << u"насос"_s << 7 << QList<int>{0, 3, 5};
+    QTest::addRow("hits before the missing file stay") << u"насос"_s << 7 << QList<int> { 0, 3, 5 };
     // Nothing can be found, yet every file is opened.
-    QTest::addRow("empty field") << QString() << 35 << QList<int>{};
-    QTest::addRow("unencodable word") << u"\u00e4"_s << 35 << QList<int>{};
+    QTest::addRow("empty field") << QString() << 35 << QList<int> {};
+    QTest::addRow("unencodable word") << u"\u00e4"_s << 35 << QList<int> {};
 }
 
 void TestIndexSearch::searchStopsAtFileThatCannotBeOpened()

@@ -133,16 +133,18 @@ void TestSearchWidgets::typeAhead_data()
     QTest::addColumn<int>("changes");
 
     // Rows: 0 "Тормоза", 1 "Рулевое управление", 2 "Назначение", 3 "насосы", 4 "Насосы гидросистемы".
-    QTest::addRow("first row starting with it, ignoring case") << u"на"_s << QList<int>{0, 100} << 2 << 1;
-    QTest::addRow("a longer prefix moves on") << u"нас"_s << QList<int>{0, 100, 100} << 3 << 2;
+    QTest::addRow("first row starting with it, ignoring case") << u"на"_s << QList<int> { 0, 100 } << 2 << 1;
+    QTest::addRow("a longer prefix moves on") << u"нас"_s << QList<int> { 0, 100, 100 } << 3 << 2;
     QTest::addRow("space is typed") << u"насосы г"_s << QList<int>(8, 50) << 4 << 3;
-    QTest::addRow("499 ms apart still accumulates") << u"нр"_s << QList<int>{0, 499} << 2 << 1;
-    QTest::addRow("500 ms apart starts afresh") << u"нр"_s << QList<int>{0, 500} << 1 << 2;
-    QTest::addRow("no match keeps the selection") << u"нх"_s << QList<int>{0, 100} << 2 << 1;
-    QTest::addRow("backspace shortens what is typed") << u"нас\b"_s << QList<int>{0, 100, 100, 100} << 2 << 3;
-    QTest::addRow("backspace to nothing selects the first row") << u"н\b"_s << QList<int>{0, 100} << 0 << 2;
+    QTest::addRow("499 ms apart still accumulates") << u"нр"_s << QList<int> { 0, 499 } << 2 << 1;
+    QTest::addRow("500 ms apart starts afresh") << u"нр"_s << QList<int> { 0, 500 } << 1 << 2;
+    QTest::addRow("no match keeps the selection") << u"нх"_s << QList<int> { 0, 100 } << 2 << 1;
+    QTest::addRow("backspace shortens what is typed")
+        << u"нас\b"_s << QList<int> { 0, 100, 100, 100 } << 2 << 3;
+    QTest::addRow("backspace to nothing selects the first row")
+        << u"н\b"_s << QList<int> { 0, 100 } << 0 << 2;
     QTest::addRow("backspace after a pause selects the first row")
-        << u"нас\b"_s << QList<int>{0, 100, 100, 900} << 0 << 3;
+        << u"нас\b"_s << QList<int> { 0, 100, 100, 900 } << 0 << 3;
 }
 
 void TestSearchWidgets::typeAhead()
@@ -154,7 +156,7 @@ void TestSearchWidgets::typeAhead()
 
     TypeAheadListBox list;
     list.addItems(
-        {u"Тормоза"_s, u"Рулевое управление"_s, u"Назначение"_s, u"насосы"_s, u"Насосы гидросистемы"_s});
+        { u"Тормоза"_s, u"Рулевое управление"_s, u"Назначение"_s, u"насосы"_s, u"Насосы гидросистемы"_s });
     qint64 now = 1000;
     list.setClock([&now] { return now; });
     QSignalSpy rowChanged(&list, &QListWidget::currentRowChanged);
@@ -164,12 +166,12 @@ void TestSearchWidgets::typeAhead()
         now += gaps.at(i);
         const QChar ch = typed.at(i);
         const Qt::Key key = ch == u'\b' ? Qt::Key_Backspace
-                            : ch == u' ' ? Qt::Key_Space
-                                         : Qt::Key(ch.toUpper().unicode());
+            : ch == u' '                ? Qt::Key_Space
+                                        : Qt::Key(ch.toUpper().unicode());
         QTest::sendKeyEvent(QTest::Click, &list, key, QString(ch), Qt::NoModifier);
     }
     QCOMPARE(list.currentRow(), row);
-    QCOMPARE(list.selectedItems(), QList<QListWidgetItem *>{list.item(row)});
+    QCOMPARE(list.selectedItems(), QList<QListWidgetItem *> { list.item(row) });
     QCOMPARE(rowChanged.count(), changes);
     QCOMPARE(selectionChanged.count(), changes);
 }
@@ -177,20 +179,20 @@ void TestSearchWidgets::typeAhead()
 void TestSearchWidgets::arrowKeysMoveSelection()
 {
     TypeAheadListBox list;
-    list.addItems({u"один"_s, u"два"_s, u"три"_s, u"четыре"_s});
+    list.addItems({ u"один"_s, u"два"_s, u"три"_s, u"четыре"_s });
     list.setCurrentRow(0);
     QSignalSpy rowChanged(&list, &QListWidget::currentRowChanged);
     QSignalSpy selectionChanged(&list, &QListWidget::itemSelectionChanged);
 
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home})
+    for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home })
         QTest::keyClick(&list, key);
 
     QList<int> rows;
     for (const QList<QVariant> &arguments : std::as_const(rowChanged))
         rows.append(arguments.at(0).toInt());
-    QCOMPARE(rows, (QList<int>{1, 2, 3, 2, 0}));
+    QCOMPARE(rows, (QList<int> { 1, 2, 3, 2, 0 }));
     QCOMPARE(selectionChanged.count(), 5);
-    QCOMPARE(list.selectedItems(), QList<QListWidgetItem *>{list.item(0)});
+    QCOMPARE(list.selectedItems(), QList<QListWidgetItem *> { list.item(0) });
 }
 
 QTEST_MAIN(TestSearchWidgets)

@@ -11,15 +11,16 @@ namespace fixture {
 
 inline QByteArray archive(const QString &title, const QString &body)
 {
-    return QByteArray("MIME-Version: 1.0\r\n"
-                      "Content-Type: multipart/related; boundary=\"----=_NextPart_01\"; type=\"text/html\"\r\n"
-                      "\r\n"
-                      "------=_NextPart_01\r\n"
-                      "Content-Type: text/html; charset=\"utf-8\"\r\n"
-                      "Content-Transfer-Encoding: 8bit\r\n"
-                      "Content-Location: file:///C:/Handbook/page.htm\r\n"
-                      "\r\n"
-                      "<html><head><title>")
+    return QByteArray(
+               "MIME-Version: 1.0\r\n"
+               "Content-Type: multipart/related; boundary=\"----=_NextPart_01\"; type=\"text/html\"\r\n"
+               "\r\n"
+               "------=_NextPart_01\r\n"
+               "Content-Type: text/html; charset=\"utf-8\"\r\n"
+               "Content-Transfer-Encoding: 8bit\r\n"
+               "Content-Location: file:///C:/Handbook/page.htm\r\n"
+               "\r\n"
+               "<html><head><title>")
         + title.toUtf8() + "</title></head><body><p>" + body.toUtf8()
         + "</p></body></html>\r\n"
           "------=_NextPart_01--\r\n";
@@ -37,13 +38,15 @@ inline bool write(const QString &path, const QByteArray &bytes)
 inline bool makeHandbook(const QString &root, const QString &label)
 {
     bool ok = write(root + QStringLiteral("/teoria/INDEX.HTML"),
-                    "<html><head><title>start " + label.toUtf8() + "</title></head><body>start</body></html>");
+        "<html><head><title>start " + label.toUtf8() + "</title></head><body>start</body></html>");
     for (int n = 0; n <= 38; ++n) {
         const QString title = QStringLiteral("page %1 %2").arg(n).arg(label);
         ok = ok && write(root + QStringLiteral("/teoria/%1.mht").arg(n), archive(title, title));
     }
     const QString reference = QStringLiteral("reference ") + label;
-    return ok && write(root + QStringLiteral("/teoria/00.mht"), archive(reference, QStringLiteral("Справочные данные")));
+    return ok
+        && write(
+            root + QStringLiteral("/teoria/00.mht"), archive(reference, QStringLiteral("Справочные данные")));
 }
 
 } // namespace fixture

@@ -13,7 +13,8 @@ public:
     explicit NavigationLog(handbook::PageViewer &viewer)
         : m_viewer(viewer)
     {
-        handbook::PageViewerTesting::observeNavigate(m_viewer, [this](const QString &path) { m_paths << path; });
+        handbook::PageViewerTesting::observeNavigate(
+            m_viewer, [this](const QString &path) { m_paths << path; });
     }
     ~NavigationLog() { handbook::PageViewerTesting::observeNavigate(m_viewer, {}); }
     Q_DISABLE_COPY_MOVE(NavigationLog)

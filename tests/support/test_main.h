@@ -8,12 +8,12 @@
 
 #include <QTest>
 
-#define HANDBOOK_TEST_MAIN(TestObject)                                                             \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        handbook::PageViewer::prepareProcess();                                                    \
-        handbook::HandbookApplication app(argc, argv);                                             \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define HANDBOOK_TEST_MAIN(TestObject)                                                                       \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        handbook::PageViewer::prepareProcess();                                                              \
+        handbook::HandbookApplication app(argc, argv);                                                       \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

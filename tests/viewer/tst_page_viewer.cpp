@@ -14,7 +14,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-
 using handbook::PageViewer;
 
 namespace {
@@ -94,7 +93,8 @@ void tst_PageViewer::initTestCase()
     QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
     for (const QString &name : { QStringLiteral("."), QStringLiteral("sub") }) {
         const QDir from(source.filePath(name));
-        for (const QString &file : from.entryList({ QStringLiteral("*.mht"), QStringLiteral("*.html") }, QDir::Files))
+        for (const QString &file :
+            from.entryList({ QStringLiteral("*.mht"), QStringLiteral("*.html") }, QDir::Files))
             QVERIFY(QFile::copy(from.filePath(file), m_dir.filePath(name + u'/' + file)));
     }
 
@@ -109,7 +109,8 @@ void tst_PageViewer::initTestCase()
     QVERIFY(huge.open(QIODevice::WriteOnly));
     huge.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
                "Content-Location: file:///C:/X/huge.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
-               "<html><body><p>\xd0\x91\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x88\xd0\xbe\xd0\xb9 archive</p></body></html>\r\n"
+               "<html><body><p>\xd0\x91\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x88\xd0\xbe\xd0\xb9 "
+               "archive</p></body></html>\r\n"
                "--b\r\nContent-Location: file:///C:/X/huge.files/blob.bin\r\n"
                "Content-Transfer-Encoding: base64\r\nContent-Type: application/octet-stream\r\n\r\n");
     QByteArray chunk(57 * 1024, Qt::Uninitialized);
@@ -165,25 +166,26 @@ void tst_PageViewer::pages_data()
     QTest::addColumn<QString>("linked");
 
     QTest::addRow("word processor, quoted-printable, relative")
-        << "word_qp.mht" << "Погрузчик вилочный: проверка тормозов" << QColor(255, 0, 0)
-        << "Второй раздел";
+        << "word_qp.mht"
+        << "Погрузчик вилочный: проверка тормозов" << QColor(255, 0, 0) << "Второй раздел";
     QTest::addRow("word processor, absolute file:///C:/ references, upper-case link")
-        << "word_abs.mht" << "Грузоподъёмность и устойчивость" << QColor(0, 160, 0)
-        << "Второй раздел";
+        << "word_abs.mht"
+        << "Грузоподъёмность и устойчивость" << QColor(0, 160, 0) << "Второй раздел";
     QTest::addRow("word processor, cid: references, link to the start page")
-        << "word_cid.mht" << "Аккумуляторная батарея" << QColor(0, 0, 255)
-        << "Начальная страница справочника";
+        << "word_cid.mht"
+        << "Аккумуляторная батарея" << QColor(0, 0, 255) << "Начальная страница справочника";
     QTest::addRow("base64 HTML part, charset from the part header, bare C:\\ link")
-        << "base64_html.mht" << "Техника безопасности при погрузке" << QColor(255, 200, 0)
-        << "Второй раздел";
+        << "base64_html.mht"
+        << "Техника безопасности при погрузке" << QColor(255, 200, 0) << "Второй раздел";
     QTest::addRow("style part with a background picture, a script, a web link")
-        << "styled.mht" << "Сценарий выполнен" << QColor(200, 0, 200) << "http://example.invalid/";
+        << "styled.mht"
+        << "Сценарий выполнен" << QColor(200, 0, 200) << "http://example.invalid/";
     QTest::addRow("written by Chromium, link into a subfolder")
-        << "chromium.mht" << "Гидравлическая система погрузчика" << QColor(0, 180, 180)
-        << "Третий раздел";
+        << "chromium.mht"
+        << "Гидравлическая система погрузчика" << QColor(0, 180, 180) << "Третий раздел";
     QTest::addRow("plain HTML start page, upper-case link to an archive")
-        << "index.html" << "Начальная страница справочника" << QColor(128, 128, 128)
-        << "Погрузчик вилочный";
+        << "index.html"
+        << "Начальная страница справочника" << QColor(128, 128, 128) << "Погрузчик вилочный";
 }
 
 void tst_PageViewer::pages()
@@ -197,8 +199,9 @@ void tst_PageViewer::pages()
     QVERIFY(open(file));
     QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
     QColor seen;
-    QVERIFY2(QTest::qWaitFor([&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
-             qPrintable(seen.name()));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
+        qPrintable(seen.name()));
 
     QVERIFY(click());
     if (linked.startsWith(u"http")) {
@@ -206,7 +209,8 @@ void tst_PageViewer::pages()
     } else {
         QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
         // The linked page is whole too: its picture decoded, its link bar in place.
-        QVERIFY(QTest::qWaitFor([&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
     }
     QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 2, kTimeout);
 }
@@ -251,16 +255,26 @@ void tst_PageViewer::badInput_data()
     // Text the viewer shows of the page, or empty for its own error page.
     QTest::addColumn<QString>("text");
 
-    QTest::addRow("truncated") << "bad_truncated.mht" << "Неполный архив";
-    QTest::addRow("no boundary") << "bad_no_boundary.mht" << "";
-    QTest::addRow("wrong boundary") << "bad_wrong_boundary.mht" << "";
-    QTest::addRow("empty file") << "bad_empty.mht" << "";
-    QTest::addRow("no archive, .mht name") << "bad_not_archive.mht" << "";
-    QTest::addRow("missing file") << "no_such_page.mht" << "";
-    QTest::addRow("unknown charset") << "bad_unknown_charset.mht" << "Неизвестная кодировка части";
-    QTest::addRow("unknown transfer encoding") << "bad_unknown_encoding.mht" << "Неизвестное кодирование части";
-    QTest::addRow("missing part") << "bad_missing_part.mht" << "Архив без одной картинки";
-    QTest::addRow("50 MB archive") << "huge.mht" << "Большой archive";
+    QTest::addRow("truncated") << "bad_truncated.mht"
+                               << "Неполный архив";
+    QTest::addRow("no boundary") << "bad_no_boundary.mht"
+                                 << "";
+    QTest::addRow("wrong boundary") << "bad_wrong_boundary.mht"
+                                    << "";
+    QTest::addRow("empty file") << "bad_empty.mht"
+                                << "";
+    QTest::addRow("no archive, .mht name") << "bad_not_archive.mht"
+                                           << "";
+    QTest::addRow("missing file") << "no_such_page.mht"
+                                  << "";
+    QTest::addRow("unknown charset") << "bad_unknown_charset.mht"
+                                     << "Неизвестная кодировка части";
+    QTest::addRow("unknown transfer encoding") << "bad_unknown_encoding.mht"
+                                               << "Неизвестное кодирование части";
+    QTest::addRow("missing part") << "bad_missing_part.mht"
+                                  << "Архив без одной картинки";
+    QTest::addRow("50 MB archive") << "huge.mht"
+                                   << "Большой archive";
 }
 
 void tst_PageViewer::badInput()
@@ -283,9 +297,11 @@ void tst_PageViewer::noFileOutsideArchive()
 {
     QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
     QVERIFY(open(QStringLiteral("probe.mht")));
-    QVERIFY(QTest::qWaitFor([&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));
     const QJsonArray results
-        = QJsonDocument::fromJson(js(view, QStringLiteral("JSON.stringify(results)")).toString().toUtf8()).array();
+        = QJsonDocument::fromJson(js(view, QStringLiteral("JSON.stringify(results)")).toString().toUtf8())
+              .array();
     QCOMPARE(results.size(), 10);
     for (const QJsonValue &value : results) {
         const QJsonObject result = value.toObject();
@@ -296,7 +312,8 @@ void tst_PageViewer::noFileOutsideArchive()
             QCOMPARE(text, QStringLiteral("part-data-ok"));
             continue;
         }
-        QVERIFY2(!text.contains(u"root:") && !text.contains(u"TOPSECRET"), qPrintable(url + QStringLiteral(" -> ") + text));
+        QVERIFY2(!text.contains(u"root:") && !text.contains(u"TOPSECRET"),
+            qPrintable(url + QStringLiteral(" -> ") + text));
     }
 }
 

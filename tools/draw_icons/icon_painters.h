@@ -11,7 +11,8 @@ namespace icons {
 
 // One image of the program: the painter works in units of output pixels (0..size on both axes), so
 // an edge placed on a whole unit, or a one-unit line centred on a half unit, lands on whole pixels.
-struct IconDef {
+struct IconDef
+{
     QStringView fileName;
     int size = 0;
     void (*paint)(QPainter &painter) = nullptr;

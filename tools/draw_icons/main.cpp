@@ -34,9 +34,11 @@ QImage previewSheet(const QList<QImage> &images)
             const QImage &image = images.at(i);
             const int x = i * cell;
             // Enlarged without smoothing, to judge each pixel; then the real size below it.
-            const QImage big = image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const QImage big
+                = image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             p.drawImage(x + (cell - big.width()) / 2, y + (cell - big.height()) / 2, big);
-            const QImage twice = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const QImage twice
+                = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             p.drawImage(x + cell / 2 - image.width() - 8, y + cell + 8, image);
             p.drawImage(x + cell / 2, y + cell + 8, twice);
         }
