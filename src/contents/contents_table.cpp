@@ -99,6 +99,22 @@ constexpr PageMapEntry kPageMap[] = {
     { 47, u"\\teoria\\38.mht" },
 };
 
+// The help window's contents: the program's own pages, under one heading that has no page.
+constexpr ContentsNode kHelpNodes[] = {
+    { 0, u"Содержание" }, // 0
+    { 1, u"Главное окно" }, // 1
+    { 1, u"Поиск" }, // 2
+    { 1, u"Печать" }, // 3
+    { 1, u"О программе" }, // 4
+};
+
+constexpr PageMapEntry kHelpPageMap[] = {
+    { 1, u"\\Spravka\\GlavnOkno.mht" },
+    { 2, u"\\Spravka\\Poisk.mht" },
+    { 3, u"\\Spravka\\Pechat.mht" },
+    { 4, u"\\Spravka\\o_programme.mht" },
+};
+
 } // namespace
 
 std::span<const ContentsNode> contentsNodes()
@@ -109,6 +125,16 @@ std::span<const ContentsNode> contentsNodes()
 std::span<const PageMapEntry> pageMap()
 {
     return kPageMap;
+}
+
+std::span<const ContentsNode> helpContentsNodes()
+{
+    return kHelpNodes;
+}
+
+std::span<const PageMapEntry> helpPageMap()
+{
+    return kHelpPageMap;
 }
 
 } // namespace handbook

@@ -26,4 +26,8 @@ std::span<const ContentsNode> contentsNodes();
 // Ascending by position; the nodes with children have no entry.
 std::span<const PageMapEntry> pageMap();
 
+// The help window's own small contents: one heading over the help pages, and their map.
+std::span<const ContentsNode> helpContentsNodes();
+std::span<const PageMapEntry> helpPageMap();
+
 } // namespace handbook

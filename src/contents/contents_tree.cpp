@@ -37,6 +37,17 @@ QTreeWidgetItem *ContentsTree::nodeAt(int position) const
     return m_nodes.value(position, nullptr);
 }
 
+QList<QStringView> ContentsTree::selectedPages(std::span<const handbook::PageMapEntry> map) const
+{
+    QList<QStringView> pages;
+    for (const handbook::PageMapEntry &entry : map) {
+        const QTreeWidgetItem *node = nodeAt(entry.position);
+        if (node && node->isSelected())
+            pages << entry.page;
+    }
+    return pages;
+}
+
 void ContentsTree::mousePressEvent(QMouseEvent *event)
 {
     m_leftPressed = event->button() == Qt::LeftButton;

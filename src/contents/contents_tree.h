@@ -23,6 +23,10 @@ public:
     QTreeWidgetItem *nodeAt(int position) const;
     int nodeCount() const { return int(m_nodes.size()); }
 
+    // The pages of the map whose nodes are selected, in the map's order. A click handler opens
+    // each of them; a node without an entry opens nothing.
+    QList<QStringView> selectedPages(std::span<const handbook::PageMapEntry> map) const;
+
 Q_SIGNALS:
     // A left click anywhere in the tree, after the tree has handled it (selection, expanding).
     void mouseClicked();

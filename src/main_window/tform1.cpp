@@ -131,11 +131,8 @@ void TForm1::sBitBtn8Click()
 void TForm1::sTreeView1Click()
 {
     using namespace handbook;
-    for (const PageMapEntry &entry : pageMap()) {
-        const QTreeWidgetItem *node = m_ui.sTreeView1->nodeAt(entry.position);
-        if (node && node->isSelected())
-            checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), entry.page)));
-    }
+    for (QStringView page : m_ui.sTreeView1->selectedPages(pageMap()))
+        checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), page)));
 }
 
 void TForm1::sBitBtn7Click()
