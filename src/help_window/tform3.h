@@ -1,15 +1,37 @@
 #pragma once
 
+#include "ui_tform3.h"
+
+#include <QPoint>
 #include <QWidget>
 
-// The help window: shown on request from the main window's toolbar, hidden when closed.
+#include <optional>
+
+// The help window: its own small contents on the left and its own page viewer. Created hidden
+// at start-up; closing it only hides it, so it keeps its page, its tree and its place.
 class TForm3 final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm3)
 public:
     explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
 
-    // Shows the window without making it modal, or brings it to the front.
-    void ShowOnTop();
+    // The window's controls, by name.
+    const Ui::TForm3 &ui() const { return m_ui; }
+
+    // Shows the window without making it modal, or brings it to the front when it is shown.
+    // The first time it is centred over `owner` (the main window); afterwards it comes back
+    // where it was when it was last hidden, wherever the owner is now.
+    void ShowOnTop(const QWidget *owner);
+
+    void FormCreate();
+    void sTreeView1Click();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    Ui::TForm3 m_ui;
+    std::optional<QPoint> m_lastPlace; // the frame's top left when last hidden
 };

@@ -102,7 +102,7 @@ void TForm1::sBitBtn2Click()
 void TForm1::sBitBtn3Click()
 {
     if (Form3)
-        Form3->ShowOnTop();
+        Form3->ShowOnTop(this);
 }
 
 void TForm1::sBitBtn4Click()

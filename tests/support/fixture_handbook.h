@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace fixture {
 
@@ -47,6 +48,25 @@ inline bool makeHandbook(const QString &root, const QString &label)
     return ok
         && write(
             root + QStringLiteral("/teoria/00.mht"), archive(reference, QStringLiteral("Справочные данные")));
+}
+
+// The help pages' files under <root>/Spravka, the start page first.
+inline const QStringList &helpPages()
+{
+    static const QStringList pages { QStringLiteral("Index.mht"), QStringLiteral("GlavnOkno.mht"),
+        QStringLiteral("Poisk.mht"), QStringLiteral("Pechat.mht"), QStringLiteral("o_programme.mht") };
+    return pages;
+}
+
+// Writes <root>/Spravka with every help page, titled "help <file name> <label>".
+inline bool makeHelp(const QString &root, const QString &label)
+{
+    bool ok = true;
+    for (const QString &page : helpPages()) {
+        const QString title = QStringLiteral("help %1 %2").arg(page, label);
+        ok = ok && write(root + QStringLiteral("/Spravka/") + page, archive(title, title));
+    }
+    return ok;
 }
 
 } // namespace fixture
