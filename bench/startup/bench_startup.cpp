@@ -1,11 +1,17 @@
 // Start-up benchmark. Each run starts a fresh process that goes through the program's own
 // start-up on the sample handbook; the parent prints, per run and as medians: the time from
-// process start to the main window on screen, to the start page loaded, and the memory (PSS)
-// of the program's processes after the load.
+// process start to the main window on screen, to the start page loaded, to the help window's
+// start page loaded, and the memory (PSS) of each of the program's processes once both viewers
+// hold their pages.
+//
+//   bench_startup [runs] [extra web engine flags...]
+// Extra flags (say --process-per-site) are handed to the web engine of the measured process, to
+// compare a setting against the program's own.
 
 #include "app/application.h"
 #include "app/startup.h"
 #include "core/window_set.h"
+#include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "support/process_memory.h"
 #include "viewer/page_viewer.h"
@@ -50,11 +56,15 @@ int runChild(int argc, char **argv)
     handbook::PageViewer::prepareProcess();
     handbook::HandbookApplication app(argc, argv);
     handbook::createWindowSet();
-    QObject::connect(handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1),
-        &QWebEngineView::loadFinished, &app, [](bool ok) {
-            std::printf("loaded %lld %d\n", static_cast<long long>(monotonicNs()), ok ? 1 : 0);
-            std::fflush(stdout);
-        });
+    const auto report = [&app](const handbook::PageViewer *viewer, const char *what) {
+        QObject::connect(
+            handbook::PageViewerTesting::view(*viewer), &QWebEngineView::loadFinished, &app, [what](bool ok) {
+                std::printf("%s %lld %d\n", what, static_cast<long long>(monotonicNs()), ok ? 1 : 0);
+                std::fflush(stdout);
+            });
+    };
+    report(Form1->ui().WebBrowser1, "loaded");
+    report(Form3->ui().WebBrowser1, "help");
     ExposeWatcher watcher;
     Form1->winId();
     Form1->windowHandle()->installEventFilter(&watcher);
@@ -73,6 +83,31 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+struct ProcessFigure
+{
+    QString kind;
+    bench::Memory memory;
+};
+
+QList<ProcessFigure> measure(const QList<qint64> &tree)
+{
+    QList<ProcessFigure> figures;
+    for (qint64 pid : tree)
+        figures.append({ bench::processKind(pid), bench::memoryOf(pid) });
+    // The browser first, then the renderers, then the helpers.
+    const auto rank = [](const QString &kind) {
+        return kind == u"browser" ? 0 : kind == u"renderer" ? 1 : 2;
+    };
+    std::stable_sort(figures.begin(), figures.end(),
+        [&rank](const ProcessFigure &a, const ProcessFigure &b) { return rank(a.kind) < rank(b.kind); });
+    return figures;
+}
+
+double mib(qint64 kib)
+{
+    return kib / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,17 +116,26 @@ int main(int argc, char **argv)
         return runChild(argc, argv);
 
     QCoreApplication app(argc, argv);
-    const int runs = 5;
-    QList<double> mapped, loaded, pss;
-    std::printf("start-up on %s, %d runs\n", HANDBOOK_SAMPLE_DIR, runs);
+    QStringList args = app.arguments().mid(1);
+    const int runs = args.isEmpty() ? 5 : std::max(1, args.takeFirst().toInt());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!args.isEmpty())
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+            (environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) + u' ' + args.join(u' '))
+                .trimmed());
+    QList<double> mapped, loaded, helped, pss, own, browser, renderers, helpers, rendererCount;
+    std::printf("start-up on %s, %d runs, web engine flags: %s\n", HANDBOOK_SAMPLE_DIR, runs,
+        qPrintable(environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("none"))));
+    std::printf("per process: PSS MiB (anonymous + files + shared memory)\n");
     for (int run = 0; run < runs; ++run) {
         QProcess child;
+        child.setProcessEnvironment(environment);
         child.setWorkingDirectory(QStringLiteral(HANDBOOK_SAMPLE_DIR));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 t0 = monotonicNs();
         child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") });
-        double mappedMs = -1, loadedMs = -1;
-        while (loadedMs < 0 && child.waitForReadyRead(30000)) {
+        double mappedMs = -1, loadedMs = -1, helpMs = -1;
+        while ((loadedMs < 0 || helpMs < 0) && child.waitForReadyRead(30000)) {
             while (child.canReadLine()) {
                 const QList<QByteArray> words = child.readLine().trimmed().split(' ');
                 const double ms = (words.value(1).toLongLong() - t0) / 1e6;
@@ -99,23 +143,63 @@ int main(int argc, char **argv)
                     mappedMs = ms;
                 else if (words.first() == "loaded")
                     loadedMs = ms;
+                else if (words.first() == "help")
+                    helpMs = ms;
             }
         }
-        // Let the renderer settle before reading memory.
-        QThread::msleep(500);
-        const double pssMiB = bench::treePssKiB(child.processId()) / 1024.0;
-        const auto processes = bench::processTree(child.processId()).size();
+        // Let the renderers settle (first paint, idle tasks) before reading memory.
+        QThread::msleep(1500);
+        const QList<qint64> tree = bench::processTree(child.processId());
+        const QList<ProcessFigure> figures = measure(tree);
+        const int sharers = bench::otherMappers(tree, QByteArrayLiteral("libQt6WebEngineCore.so"));
         child.closeWriteChannel();
         if (!child.waitForFinished(10000))
             child.kill();
-        std::printf(
-            "run %d: window mapped %.0f ms, start page loaded %.0f ms, PSS %.1f MiB (%lld processes)\n",
-            run + 1, mappedMs, loadedMs, pssMiB, static_cast<long long>(processes));
+
+        qint64 total = 0, ownKiB = 0, browserKiB = 0, renderersKiB = 0, helpersKiB = 0;
+        int rendererProcesses = 0;
+        QByteArray line;
+        for (const ProcessFigure &f : figures) {
+            total += f.memory.pss;
+            ownKiB += f.memory.pssAnon + f.memory.pssShmem;
+            if (f.kind == u"browser")
+                browserKiB += f.memory.pss;
+            else if (f.kind == u"renderer")
+                renderersKiB += f.memory.pss, ++rendererProcesses;
+            else
+                helpersKiB += f.memory.pss;
+            line += QStringLiteral("\n    %1 %2 (%3 + %4 + %5)")
+                        .arg(f.kind, -9)
+                        .arg(mib(f.memory.pss), 6, 'f', 1)
+                        .arg(mib(f.memory.pssAnon), 0, 'f', 1)
+                        .arg(mib(f.memory.pssFile), 0, 'f', 1)
+                        .arg(mib(f.memory.pssShmem), 0, 'f', 1)
+                        .toUtf8();
+        }
+        std::printf("run %d: window mapped %.0f ms, start page loaded %.0f ms, help page loaded %.0f ms, "
+                    "PSS %.1f MiB (%lld processes), of it %.1f MiB not from files; "
+                    "%d other processes map the web engine's library%s\n",
+            run + 1, mappedMs, loadedMs, helpMs, mib(total), static_cast<long long>(figures.size()),
+            mib(ownKiB), sharers, line.constData());
         mapped << mappedMs;
         loaded << loadedMs;
-        pss << pssMiB;
+        helped << helpMs;
+        pss << mib(total);
+        own << mib(ownKiB);
+        browser << mib(browserKiB);
+        renderers << mib(renderersKiB);
+        helpers << mib(helpersKiB);
+        rendererCount << rendererProcesses;
     }
-    std::printf("median: window mapped %.0f ms, start page loaded %.0f ms, PSS of all processes %.1f MiB\n",
-        median(mapped), median(loaded), median(pss));
+    std::printf("median: window mapped %.0f ms, start page loaded %.0f ms, help page loaded %.0f ms\n",
+        median(mapped), median(loaded), median(helped));
+    std::printf("median PSS: all processes %.1f MiB (range %.1f-%.1f), browser %.1f, %.0f renderer(s) "
+                "%.1f, helpers %.1f; not from files %.1f MiB (range %.1f-%.1f)\n",
+        median(pss), *std::min_element(pss.begin(), pss.end()), *std::max_element(pss.begin(), pss.end()),
+        median(browser), median(rendererCount), median(renderers), median(helpers), median(own),
+        *std::min_element(own.begin(), own.end()), *std::max_element(own.begin(), own.end()));
+    // The file pages (the engine's 60 MB library, the software GL of a display without a GPU) are
+    // shared with every other process that maps them, so the total falls as other web engine
+    // programs run beside this one; the part not from files does not move.
     return 0;
 }
