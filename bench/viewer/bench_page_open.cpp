@@ -4,6 +4,7 @@
 // against the scheme's redirect);
 // a 50 MB archive and the longest stall of the GUI thread while it opens; the memory of all
 // processes before and after 1,000 navigations. Prints figures, asserts nothing.
+#include "support/large_archive.h"
 #include "support/process_memory.h"
 #include "viewer/page_server.h"
 #include "viewer/page_viewer.h"
@@ -113,23 +114,6 @@ qint64 writePages(const QDir &dir)
     return archiveBytes / kPages;
 }
 
-void writeHuge(const QString &path)
-{
-    QFile huge(path);
-    huge.open(QIODevice::WriteOnly);
-    huge.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
-               "Content-Location: file:///C:/X/huge.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
-               "<html><body><p>huge</p></body></html>\r\n--b\r\nContent-Location: file:///C:/X/blob.bin\r\n"
-               "Content-Transfer-Encoding: base64\r\nContent-Type: application/octet-stream\r\n\r\n");
-    QByteArray chunk(57 * 1024, Qt::Uninitialized);
-    for (char &c : chunk)
-        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    const QByteArray lines = base64Lines(chunk);
-    while (huge.size() < 50 * 1024 * 1024)
-        huge.write(lines);
-    huge.write("--b--\r\n");
-}
-
 // Milliseconds from the call to loadFinished.
 double timedLoad(QWebEngineView *view, const std::function<void()> &start)
 {
@@ -234,7 +218,8 @@ int main(int argc, char **argv)
 
     // A 50 MB archive, and the longest time the GUI thread gave no timer a turn meanwhile.
     const QString huge = dir.filePath(QStringLiteral("huge.mht"));
-    writeHuge(huge);
+    if (!fixture::writeLargeArchive(huge, 50 * 1024 * 1024))
+        return 1;
     QElapsedTimer gap;
     qint64 longestGap = 0;
     QTimer tick;

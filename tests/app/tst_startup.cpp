@@ -5,6 +5,7 @@
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/tlogo.h"
+#include "support/error_log.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace {
 
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void init() { m_saved = QDir::currentPath(); }
     void cleanup()
     {
+        m_errors.reset();
         handbook::releaseWindowSet();
         QDir::setCurrent(m_saved);
     }
@@ -72,15 +76,13 @@ private Q_SLOTS:
     {
         QTemporaryDir empty;
         QVERIFY(QDir::setCurrent(empty.path()));
-        int messages = 0;
-        handbook::setErrorSink([&messages](const QString &) { ++messages; });
+        m_errors.emplace();
         handbook::createWindowSet();
         QWebEngineView *view = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.first().first().toBool(), false);
-        QCOMPARE(messages, 0);
-        handbook::setErrorSink(&handbook::showErrorBox);
+        QCOMPARE(m_errors->messages(), QStringList());
     }
 
     void errorInAHandlerShowsABoxAndTheLoopGoesOn()
@@ -105,6 +107,7 @@ private Q_SLOTS:
 
 private:
     QString m_saved;
+    std::optional<fixture::ErrorLog> m_errors;
 };
 
 HANDBOOK_TEST_MAIN(TestStartup)

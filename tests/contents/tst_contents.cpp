@@ -1,10 +1,9 @@
 #include "contents/contents_table.h"
-#include "main_window/tform1.h"
+#include "support/main_window_fixture.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
 #include "viewer/page_viewer.h"
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -18,20 +17,14 @@ class TestContents final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_saved = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        m_form = new TForm1;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(m_form.open(m_dir.path()));
         m_form->ui().sBitBtn1->click(); // show the contents pane
         m_opened = std::make_unique<NavigationLog>(*m_form->ui().WebBrowser1);
     }
     void cleanup()
     {
         m_opened.reset();
-        delete m_form;
-        m_form = nullptr;
-        QDir::setCurrent(m_saved);
+        m_form.close();
     }
 
     void tableIsTheHandbooksContents()
@@ -185,8 +178,7 @@ private:
     QString openedPath(qsizetype i) const { return m_opened->at(i); }
 
     QTemporaryDir m_dir;
-    QString m_saved;
-    TForm1 *m_form = nullptr;
+    fixture::MainWindow m_form;
     std::unique_ptr<NavigationLog> m_opened;
 };
 

@@ -1,9 +1,9 @@
 #include "main_window/pane_splitter.h"
 #include "main_window/tform1.h"
 #include "main_window/toolbar_panel.h"
+#include "support/main_window_fixture.h"
 #include "support/test_main.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -22,18 +22,9 @@ class TestMainWindow final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_saved = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_empty.path())); // the start page's absence is not our concern here
-        m_form = new TForm1;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(m_form.open(m_empty.path())); // the start page's absence is not our concern here
     }
-    void cleanup()
-    {
-        delete m_form;
-        m_form = nullptr;
-        QDir::setCurrent(m_saved);
-    }
+    void cleanup() { m_form.close(); }
 
     void captionAndClientSize()
     {
@@ -235,8 +226,7 @@ private:
     }
 
     QTemporaryDir m_empty;
-    QString m_saved;
-    TForm1 *m_form = nullptr;
+    fixture::MainWindow m_form;
 };
 
 HANDBOOK_TEST_MAIN(TestMainWindow)

@@ -1,5 +1,5 @@
-#include "core/errors.h"
-#include "main_window/tform1.h"
+#include "support/error_log.h"
+#include "support/main_window_fixture.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
 #include "viewer/page_viewer.h"
@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -46,26 +48,19 @@ class TestSearchPane final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_saved = QDir::currentPath();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(copyFolder(
             QStringLiteral(HANDBOOK_SAMPLE_DIR "/poisk"), m_dir->filePath(QStringLiteral("poisk"))));
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        m_form = new TForm1;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(m_form.open(m_dir->path()));
         m_form->ui().sBitBtn2->click();
         m_opened = std::make_unique<NavigationLog>(*m_form->ui().WebBrowser1);
-        m_errors.clear();
-        handbook::setErrorSink([this](const QString &message) { m_errors << message; });
+        m_errors.emplace();
     }
     void cleanup()
     {
-        handbook::setErrorSink(&handbook::showErrorBox);
+        m_errors.reset();
         m_opened.reset();
-        delete m_form;
-        m_form = nullptr;
-        QDir::setCurrent(m_saved);
+        m_form.close();
     }
 
     void typedWordIsFoundAndItsPageOpens()
@@ -89,7 +84,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton); // again: the same rows, not twice as many
         QCOMPARE(ui.sListBox1->count(), 1);
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_errors->messages().isEmpty());
     }
 
     void arrowsAndTypingOpenEachPage()
@@ -125,7 +120,7 @@ private Q_SLOTS:
         const Ui::TForm1 &ui = m_form->ui();
         ui.sEdit1->setText(QStringLiteral("насос"));
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
-        QCOMPARE(m_errors,
+        QCOMPARE(m_errors->messages(),
             QStringList { QStringLiteral("Cannot open file \"%1\". No such file or directory")
                               .arg(m_dir->filePath(QStringLiteral("poisk/7.txt"))) });
         QCOMPARE(rows(ui).size(), 2); // 2.mht and 4.mht come before the missing file
@@ -134,16 +129,15 @@ private Q_SLOTS:
         // An empty field still opens every file, so the missing one is reported again.
         ui.sEdit1->clear();
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
-        QCOMPARE(m_errors.size(), 2);
+        QCOMPARE(m_errors->messages().size(), 2);
         QCOMPARE(ui.sListBox1->count(), 0);
         QCOMPARE(ui.sListBox2->count(), 0);
     }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_saved;
-    QStringList m_errors;
-    TForm1 *m_form = nullptr;
+    fixture::MainWindow m_form;
+    std::optional<fixture::ErrorLog> m_errors;
     std::unique_ptr<NavigationLog> m_opened;
 };
 

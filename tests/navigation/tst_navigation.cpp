@@ -1,6 +1,6 @@
-#include "core/errors.h"
-#include "main_window/tform1.h"
+#include "support/error_log.h"
 #include "support/fixture_handbook.h"
+#include "support/main_window_fixture.h"
 #include "support/test_main.h"
 #include "viewer/page_printer.h"
 
@@ -13,7 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <optional>
 
 class TestNavigation final : public QObject
 {
@@ -22,29 +26,29 @@ class TestNavigation final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_saved = QDir::currentPath();
         QVERIFY(fixture::makeHandbook(m_first.path(), QStringLiteral("A")));
         QVERIFY(fixture::makeHandbook(m_second.path(), QStringLiteral("B")));
-        QVERIFY(QDir::setCurrent(m_first.path()));
-        m_form = new TForm1;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(m_form.open(m_first.path()));
         QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("start A"), 20000);
     }
     void cleanup()
     {
-        delete m_form;
-        m_form = nullptr;
-        QDir::setCurrent(m_saved);
+        m_errors.reset();
+        m_form.close();
     }
 
     void historyWalksTopicsAndTheReferencePage()
     {
-        int errors = 0;
-        handbook::setErrorSink([&errors](const QString &) { ++errors; });
+        m_errors.emplace();
         const Ui::TForm1 &ui = m_form->ui();
-        clickButton(ui.sBitBtn4); // nothing to go back to: nothing happens
-        QTest::qWait(200);
+        // Nothing to go back to: the click starts no load and leaves the history as it is. The
+        // engine drops such a step at once, so there is nothing to wait for.
+        QVERIFY(!view()->history()->canGoBack());
+        QSignalSpy started(view(), &QWebEngineView::loadStarted);
+        clickButton(ui.sBitBtn4);
+        QVERIFY(!view()->page()->isLoading());
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(view()->history()->currentItemIndex(), 0);
         QCOMPARE(view()->title(), QStringLiteral("start A"));
 
         ui.sBitBtn1->click();
@@ -62,8 +66,7 @@ private Q_SLOTS:
             clickButton(step.startsWith(u'4') ? ui.sBitBtn4 : ui.sBitBtn5);
             QTRY_COMPARE(view()->title(), step.mid(2));
         }
-        QCOMPARE(errors, 0);
-        handbook::setErrorSink(&handbook::showErrorBox);
+        QCOMPARE(m_errors->messages(), QStringList());
     }
 
     void referencePageFollowsTheWorkingDirectory()
@@ -137,8 +140,8 @@ private:
 
     QTemporaryDir m_first;
     QTemporaryDir m_second;
-    QString m_saved;
-    TForm1 *m_form = nullptr;
+    fixture::MainWindow m_form;
+    std::optional<fixture::ErrorLog> m_errors;
 };
 
 HANDBOOK_TEST_MAIN(TestNavigation)

@@ -1,3 +1,4 @@
+#include "support/large_archive.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
@@ -6,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,26 +104,8 @@ void tst_PageViewer::initTestCase()
     secret.write("TOPSECRET root:x:0:0\n");
     secret.close();
 
-    // A 50 MB archive: a small page and one large picture part.
-    QFile huge(fixture(QStringLiteral("huge.mht")));
-    QVERIFY(huge.open(QIODevice::WriteOnly));
-    huge.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
-               "Content-Location: file:///C:/X/huge.htm\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
-               "<html><body><p>\xd0\x91\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x88\xd0\xbe\xd0\xb9 "
-               "archive</p></body></html>\r\n"
-               "--b\r\nContent-Location: file:///C:/X/huge.files/blob.bin\r\n"
-               "Content-Transfer-Encoding: base64\r\nContent-Type: application/octet-stream\r\n\r\n");
-    QByteArray chunk(57 * 1024, Qt::Uninitialized);
-    for (char &c : chunk)
-        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    QByteArray lines;
-    const QByteArray encoded = chunk.toBase64();
-    for (qsizetype i = 0; i < encoded.size(); i += 76)
-        lines += encoded.mid(i, 76) + "\r\n";
-    while (huge.size() < 50 * 1024 * 1024)
-        huge.write(lines);
-    huge.write("--b--\r\n");
-    huge.close();
+    // A 50 MB archive: a small page and one large part.
+    QVERIFY(fixture::writeLargeArchive(fixture(QStringLiteral("huge.mht")), 50 * 1024 * 1024));
 }
 
 void tst_PageViewer::init()
