@@ -41,7 +41,7 @@ void PaneSplitter::paintEvent(QPaintEvent *)
 int PaneSplitter::widthFor(const QMouseEvent *event) const
 {
     const int delta = qRound(event->globalPosition().x()) - m_downX;
-    return splitterPaneWidth(m_startWidth, delta, m_room, MinSize);
+    return splitterPaneWidth(m_startWidth, delta, m_room, kMinSize);
 }
 
 void PaneSplitter::mousePressEvent(QMouseEvent *event)

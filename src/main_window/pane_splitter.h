@@ -20,7 +20,7 @@ class PaneSplitter final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PaneSplitter)
 public:
-    static constexpr int MinSize = 30;
+    static constexpr int kMinSize = 30;
 
     explicit PaneSplitter(QWidget *parent = nullptr);
 

@@ -22,8 +22,8 @@ TForm1::TForm1(QWidget *parent)
 {
     m_ui.setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
-    resize(DesignSize);
-    m_ui.sPanel1->captureDesignLayout(DesignSize.width());
+    resize(kDesignSize);
+    m_ui.sPanel1->captureDesignLayout(kDesignSize.width());
     m_ui.sSplitter1->setControls(m_ui.sScrollBox1, m_ui.WebBrowser1);
     m_ui.sTreeView1->setNodes(handbook::contentsNodes());
     // The search field's key press filter: only lower-case Cyrillic letters and backspace are typed.

@@ -11,7 +11,7 @@ class TForm1 final : public QWidget
     Q_DISABLE_COPY_MOVE(TForm1)
 public:
     // Design size of the client area, in pixels at 96 dpi.
-    static constexpr QSize DesignSize { 710, 437 };
+    static constexpr QSize kDesignSize { 710, 437 };
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;

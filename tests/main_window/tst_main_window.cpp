@@ -158,7 +158,7 @@ private Q_SLOTS:
         QFETCH(int, delta);
         QFETCH(int, room);
         QFETCH(int, expected);
-        QCOMPARE(handbook::splitterPaneWidth(start, delta, room, handbook::PaneSplitter::MinSize), expected);
+        QCOMPARE(handbook::splitterPaneWidth(start, delta, room, handbook::PaneSplitter::kMinSize), expected);
     }
 
     void splitterDrag()
