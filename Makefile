@@ -34,10 +34,13 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS) --target handbook_fuzzers
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# Checks of the source itself: the direction of the includes between the layers, the format.
-check:
+# Checks of the source itself: the direction of the includes between the layers, the format, and
+# clang-tidy, which reads the default build's compile commands and generated headers.
+check: deps
 	scripts/check-layers.sh
 	scripts/check-format.sh
+	$(MAKE) --no-print-directory build
+	scripts/check-tidy.sh build/default
 
 test: check test-default test-asan fuzz
 

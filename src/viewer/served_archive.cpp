@@ -325,7 +325,7 @@ void ServedArchive::add(const QString &path, ServedPart part)
         return; // the first part written at a location wins, as in a browser
     m_cost += part.body.size() + part.contentType.size();
     m_layout->paths.insert(folded, path);
-    m_parts.insert(path, std::move(part));
+    m_parts.emplace(path, std::move(part));
 }
 
 } // namespace handbook

@@ -285,7 +285,7 @@ void tst_PageViewer::noFileOutsideArchive()
         = QJsonDocument::fromJson(js(view, QStringLiteral("JSON.stringify(results)")).toString().toUtf8())
               .array();
     QCOMPARE(results.size(), 10);
-    for (const QJsonValue &value : results) {
+    for (const QJsonValue value : results) {
         const QJsonObject result = value.toObject();
         const QString url = result.value(u"url").toString();
         const QString text = result.value(u"text").toString();
