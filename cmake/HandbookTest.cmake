@@ -1,6 +1,8 @@
 # handbook_add_test(<name> SOURCES <files...> LIBS <targets...> [DISPLAY])
-# One Qt Test executable per unit. Tests without DISPLAY run on the offscreen platform;
-# DISPLAY tests need the X server that the test command starts (Xvfb).
+# One Qt Test executable per unit, run on Qt's offscreen platform, which serves the web engine,
+# clicks, printing and window exposure. DISPLAY is for a test of real-window behaviour (window
+# mapping, modality, focus across windows): it runs on the X server of DISPLAY, which
+# `make test` provides by running ctest under scripts/with-xvfb.sh.
 function(handbook_add_test name)
     cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
