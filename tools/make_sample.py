@@ -4,9 +4,10 @@
     python3 tools/make_sample.py sample           write the tree, then verify it
     python3 tools/make_sample.py --check sample   only verify an existing tree
 
-The output depends on nothing but this script and tools/sample/, so two runs give the same
-bytes. Layout: teoria/ (INDEX.HTML, 0.mht .. 38.mht, 00.mht), poisk/ (0.txt .. 35.txt, in
-windows-1251 with CRLF line ends, first line the title) and Spravka/ (the help pages).
+The output depends on nothing but this script, tools/sample/ and the program's contents table
+(src/contents/contents_table.cpp, read as text), so two runs give the same bytes. Layout:
+teoria/ (INDEX.HTML, 0.mht .. 38.mht, 00.mht), poisk/ (0.txt .. 35.txt, in windows-1251 with
+CRLF line ends, first line the title) and Spravka/ (the help pages).
 
 Words the sample is built to show in a search (the search is a case-sensitive substring match):
   "противовес"  found in several index files but not in 14.txt, which has only
@@ -25,8 +26,12 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from sample.build import build  # noqa: E402
-from sample.check import check_tree  # noqa: E402
+try:
+    from sample.build import build  # noqa: E402
+    from sample.check import check_tree  # noqa: E402
+except ValueError as error:  # the program's contents table could not be read
+    print("make_sample: %s" % error, file=sys.stderr)
+    sys.exit(1)
 
 
 def write_tree(root: str, files: dict[str, bytes]) -> None:

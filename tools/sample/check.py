@@ -143,16 +143,21 @@ def _search_problems(texts: dict[int, bytes]) -> list[str]:
 
 
 def _contents_problems() -> list[str]:
-    """The tree is typed in by hand; these pairs are the ones the program's page map holds."""
-    pages = leaf_pages()
+    """The program's page map must follow its tree: the n-th leaf in pre-order opens page n."""
     problems = []
+    rule = {}
+    for position, (level, _) in enumerate(CONTENTS):
+        following = CONTENTS[position + 1][0] if position + 1 < len(CONTENTS) else -1
+        if following <= level:
+            rule[position] = len(rule) + 1
+    pages = leaf_pages()
     if len(CONTENTS) != 48 or len(pages) != 38:
         problems.append("contents: %d nodes and %d leaves, expected 48 and 38"
                         % (len(CONTENTS), len(pages)))
-    for position, page in ((1, 1), (15, 13), (23, 19), (39, 32), (47, 38)):
-        if pages.get(position) != page:
-            problems.append("contents: position %d opens page %s, expected %d"
-                            % (position, pages.get(position), page))
+    for position in sorted(set(rule) | set(pages)):
+        if pages.get(position) != rule.get(position):
+            problems.append("contents: position %d opens page %s, expected %s"
+                            % (position, pages.get(position), rule.get(position)))
     return problems
 
 

@@ -6,70 +6,50 @@ mark superscripts (the windows-1251 code page has no superscript digits).
 
 from __future__ import annotations
 
+import os
+import re
 from dataclasses import dataclass
+
+# The contents tree and its page map are the program's: src/contents/contents_table.cpp holds
+# them, and the sample reads them from there so that the two cannot drift apart.
+_HERE = os.path.dirname(os.path.abspath(__file__))
+_TABLE_SOURCE = os.path.normpath(
+    os.path.join(_HERE, "..", "..", "src", "contents", "contents_table.cpp"))
+
+
+def _table(source: str, name: str, entry: str) -> list[tuple[str, ...]]:
+    """The entries of the constexpr array `name`, each matched by the regular expression `entry`."""
+    body = re.search(r"\b%s\[\] = \{(.*?)\n\};" % name, source, re.S)
+    if body is None:
+        raise ValueError("%s: no table %s" % (_TABLE_SOURCE, name))
+    lines = [line for line in body.group(1).splitlines() if line.strip()]
+    found = [re.fullmatch(r"\s*\{ " + entry + r" \},(?: // \d+)?", line) for line in lines]
+    if not all(found):
+        raise ValueError("%s: %s: an entry of an unknown form: %s"
+                         % (_TABLE_SOURCE, name, lines[found.index(None)].strip()))
+    return [match.groups() for match in found]
+
+
+with open(_TABLE_SOURCE, encoding="utf-8") as _file:
+    _SOURCE = _file.read()
 
 # The contents tree in pre-order: (level, text). Texts are kept character for character,
 # trailing spaces included, because the program's tree shows them that way.
 CONTENTS: list[tuple[int, str]] = [
-    (0, "1. Общий технический курс"),
-    (1, "1.1. Основные положения механики"),
-    (1, "1.2. Механизмы передачи вращения"),
-    (2, "1.2.1 Зубчатые передачи"),
-    (2, "1.2.2 Фрикционные колеса-катки"),
-    (2, "1.2.3 Ременные передачи"),
-    (2, "1.2.4 Цепные передачи"),
-    (2, "1.2.5 Валы, оси, подшипники"),
-    (1, "1.3 Основы электротехники"),
-    (2, "1.3.1 Электрическая цепь постоянного тока "),
-    (2, "1.3.2 Источники постоянного тока "),
-    (2, "1.3.3 Электромагнетизм"),
-    (2, "1.3.4 Электромагнитная индукция"),
-    (2, "1.3.5 Электрическая цепь переменного тока "),
-    (2, "1.3.6 Включение потребителей в цепь "),
-    (0, "2. Тарные грузы, пакетирование"),
-    (0, "3. Погрузчики - классификация и характеристики"),
-    (0, "4. Устройство погрузчиков"),
-    (0, "5. Рабочее оборудование"),
-    (1, "5.1 Грузоподъемник автопогрузчиков"),
-    (1, "5.2 Гидросистема погрузчиков"),
-    (2, "5.2.1 Принцип действия гидростатической передачи"),
-    (2, "5.2.2 Агрегаты гидросистемы погрузчиков"),
-    (2, "5.2.3 Насосы гидросистемы"),
-    (2, "5.2.4 Гидроцилиндры"),
-    (2, "5.2.5 Соединение агрегатов гидросистемы"),
-    (1, "5.3 Ходовая часть электропогрузчика"),
-    (2, "5.3.1 Ведущий мост"),
-    (2, "5.3.2 Дифференциал"),
-    (2, "5.3.3 Рулевое управление"),
-    (2, "5.3.4 Тормозная система"),
-    (1, "5.4 Электрооборудование погрузчика"),
-    (2, "5.4.1 Основные системы электрооборудования"),
-    (2, "5.4.2 Аккумуляторная батарея"),
-    (0, "6. Техническое обслуживание погрузчиков"),
-    (1, "6.1 Ввод в эксплуатацию нового погрузчика"),
-    (1, "6.2 Обслуживание АКБ"),
-    (1, "6.3 Обслуживание грузозахватных приспособлений"),
-    (1, "6.4 Ежесменное техническое обслуживание"),
-    (1, "6.5 ТО1"),
-    (1, "6.6 ТО2"),
-    (1, "6.7 ТО3"),
-    (1, "6.8 Вывод из эксплуатации погрузчика "),
-    (0, "7.  Погрузочно-разгрузочные и складские работы"),
-    (1, "7.1 Устойчивость погрузчика"),
-    (2, "7.1.1 Центр тяжести груза и погрузчика"),
-    (2, "7.1.2 Факторы устойчивости"),
-    (2, "7.1.3 Действия водителя при опрокидывании погрузчика"),
-]
+    (int(level), text) for level, text in _table(_SOURCE, "kNodes", r'(\d+), u"([^"\\]*)"')]
+
+# Tree position of a leaf -> the number of the page it opens (teoria/<number>.mht).
+PAGE_MAP: dict[int, int] = {
+    int(position): int(page)
+    for position, page in _table(_SOURCE, "kPageMap", r'(\d+), u"\\\\teoria\\\\(\d+)\.mht"')}
+if sorted(PAGE_MAP.values()) != list(range(1, len(PAGE_MAP) + 1)):
+    raise ValueError("%s: kPageMap: the sample needs pages 1 to %d, each opened by one leaf"
+                     % (_TABLE_SOURCE, len(PAGE_MAP)))
 
 
 def leaf_pages() -> dict[int, int]:
-    """Tree position -> page number: leaves numbered 1, 2, ... in pre-order."""
-    pages = {}
-    for position, (level, _) in enumerate(CONTENTS):
-        following = CONTENTS[position + 1][0] if position + 1 < len(CONTENTS) else -1
-        if following <= level:
-            pages[position] = len(pages) + 1
-    return pages
+    """Tree position -> page number, as the program opens them (its page map)."""
+    return dict(PAGE_MAP)
 
 
 def page_titles() -> dict[int, str]:
