@@ -1,7 +1,7 @@
-#include "core/errors.h"
 #include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
+#include "support/error_log.h"
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace {
 
@@ -40,8 +42,7 @@ private Q_SLOTS:
         QVERIFY(fixture::makeHelp(m_first.path(), QStringLiteral("A")));
         QVERIFY(fixture::makeHelp(m_second.path(), QStringLiteral("B")));
         QVERIFY(QDir::setCurrent(m_first.path()));
-        m_errors = 0;
-        handbook::setErrorSink([this](const QString &) { ++m_errors; });
+        m_errors.emplace();
         Form1 = new TForm1;
         createHelpWindow();
         Form1->show();
@@ -58,7 +59,7 @@ private Q_SLOTS:
         Form3 = nullptr;
         delete Form1;
         Form1 = nullptr;
-        handbook::setErrorSink(&handbook::showErrorBox);
+        m_errors.reset();
         QDir::setCurrent(m_saved);
     }
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
         const handbook::ContentsTree *tree = Form3->ui().sTreeView1;
         QVERIFY(tree->nodeAt(0)->isExpanded());
         QVERIFY(tree->nodeAt(2)->isSelected());
-        QCOMPARE(m_errors, 0);
+        QCOMPARE(m_errors->messages(), QStringList());
     }
 
     void clickOpensItsPageInTheHelpViewerOnly_data()
@@ -188,7 +189,7 @@ private Q_SLOTS:
         clickNode(position);
         if (!page.isEmpty())
             QCOMPARE(helpOpened.last(), m_second.filePath(QStringLiteral("Spravka/") + page));
-        QCOMPARE(m_errors, 0);
+        QCOMPARE(m_errors->messages(), QStringList());
     }
 
     void historiesAreSeparate()
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QTRY_COMPARE(mainView()->title(), QStringLiteral("reference A"));
         QCOMPARE(help->currentItemIndex(), 1);
         QCOMPARE(mainView()->history()->count(), 2);
-        QCOMPARE(m_errors, 0);
+        QCOMPARE(m_errors->messages(), QStringList());
     }
 
     void keyboard()
@@ -281,7 +282,7 @@ private Q_SLOTS:
         clickNode(2);
         QTRY_COMPARE_WITH_TIMEOUT(m_helpLoaded->size(), 2, 20000);
         QVERIFY(Form3->isVisible());
-        QCOMPARE(m_errors, 0);
+        QCOMPARE(m_errors->messages(), QStringList());
         QCOMPARE(mainView()->title(), QStringLiteral("start A"));
     }
 
@@ -322,7 +323,7 @@ private:
     QTemporaryDir m_first;
     QTemporaryDir m_second;
     QString m_saved;
-    int m_errors = 0;
+    std::optional<fixture::ErrorLog> m_errors;
     std::unique_ptr<NavigationLog> m_mainOpened;
     std::unique_ptr<QSignalSpy> m_helpLoaded;
 };
