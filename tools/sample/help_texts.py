@@ -4,7 +4,7 @@ from __future__ import annotations
 
 from dataclasses import dataclass
 
-from .texts import Figure
+from .texts import HELP_TOPICS, Figure
 
 
 @dataclass
@@ -16,13 +16,8 @@ class HelpPage:
     base64_html: bool = False
 
 
-# Help topics in the order of the help window's tree.
-TOPIC_LINKS = [
-    ("GlavnOkno", "Главное окно"),
-    ("Poisk", "Поиск"),
-    ("Pechat", "Печать"),
-    ("o_programme", "О программе"),
-]
+# Help topics in the order of the help window's tree, as the program's table has them.
+TOPIC_LINKS = HELP_TOPICS
 
 HELP_PAGES: list[HelpPage] = [
     HelpPage("Index", "Справка по программе", [

@@ -46,6 +46,12 @@ if sorted(PAGE_MAP.values()) != list(range(1, len(PAGE_MAP) + 1)):
     raise ValueError("%s: kPageMap: the sample needs pages 1 to %d, each opened by one leaf"
                      % (_TABLE_SOURCE, len(PAGE_MAP)))
 
+# The help window's topics in the order of its tree: (page name without ".mht", node text).
+_HELP_NODES = _table(_SOURCE, "kHelpNodes", r'(\d+), u"([^"\\]*)"')
+HELP_TOPICS: list[tuple[str, str]] = [
+    (name, _HELP_NODES[int(position)][1])
+    for position, name in _table(_SOURCE, "kHelpPageMap", r'(\d+), u"\\\\Spravka\\\\(\w+)\.mht"')]
+
 
 def leaf_pages() -> dict[int, int]:
     """Tree position -> page number, as the program opens them (its page map)."""
