@@ -1,6 +1,7 @@
 #include "help_window/tform3.h"
 
 #include "contents/contents_table.h"
+#include "core/content_files.h"
 #include "core/handler.h"
 #include "core/paths.h"
 
@@ -50,7 +51,7 @@ void TForm3::hideEvent(QHideEvent *event)
 void TForm3::FormCreate()
 {
     using namespace handbook;
-    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), u"\\Spravka\\Index.mht")));
+    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), kHelpStartPage)));
 }
 
 void TForm3::sTreeView1Click()

@@ -1,6 +1,7 @@
 #include "main_window/tform1.h"
 
 #include "contents/contents_table.h"
+#include "core/content_files.h"
 #include "core/handler.h"
 #include "core/paths.h"
 #include "core/window_set.h"
@@ -52,7 +53,7 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate()
 {
     using namespace handbook;
-    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), u"\\teoria\\INDEX.HTML")));
+    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), kStartPage)));
     m_ui.sTreeView1->expandAll();
 }
 
@@ -125,7 +126,7 @@ void TForm1::sBitBtn6Click()
 void TForm1::sBitBtn8Click()
 {
     using namespace handbook;
-    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), u"\\teoria\\00.mht")));
+    checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), kReferencePage)));
 }
 
 void TForm1::sTreeView1Click()

@@ -10,6 +10,11 @@ namespace handbook {
 // Pages without an index file are never found.
 inline constexpr int kIndexFileCount = 36;
 
+// "\poisk\<n>.txt", relative to the working directory: index file n.
+QString indexFileLiteral(int n);
+// "\teoria\<n>.mht": the page a hit in index file n opens.
+QString indexedPageLiteral(int n);
+
 struct SearchHit
 {
     QString title; // the index file's first line, decoded from Windows-1251

@@ -1,6 +1,6 @@
 #include "viewer/archive_store.h"
 
-#include "core/paths.h"
+#include "viewer/archive_files.h"
 #include "viewer/mhtml_archive.h"
 #include "viewer/page_scheme.h"
 #include "viewer/served_archive.h"
@@ -21,21 +21,6 @@ QString keyOf(const QString &absolutePath)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(absolutePath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-}
-
-// The local file a path of an archive's URL space stands for: the same place relative to the
-// folder the archive really sits in, else the file of that name beside the archive.
-QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path)
-{
-    const QString realFolder = QFileInfo(archivePath).absolutePath();
-    const QString relative = QDir(mainFolder).relativeFilePath(path);
-    const QString there = resolveIgnoringCase(QDir::cleanPath(realFolder + u'/' + relative));
-    if (QFileInfo::exists(there))
-        return there;
-    const QString name = path.section(u'/', -1);
-    if (name.isEmpty())
-        return {};
-    return resolveIgnoringCase(realFolder + u'/' + name);
 }
 
 } // namespace

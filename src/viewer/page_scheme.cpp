@@ -31,9 +31,4 @@ void registerPageScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-bool isArchiveName(const QString &path)
-{
-    return path.endsWith(u".mht", Qt::CaseInsensitive) || path.endsWith(u".mhtml", Qt::CaseInsensitive);
-}
-
 } // namespace handbook

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/archive_files.h"
+
 #include <QString>
 
 namespace handbook {
@@ -11,8 +13,5 @@ QString pageHost();
 
 // Registers the scheme with the web engine; once, before the application object exists.
 void registerPageScheme();
-
-// True for file names the viewer opens as web archives (.mht, .mhtml, any case).
-bool isArchiveName(const QString &path);
 
 } // namespace handbook

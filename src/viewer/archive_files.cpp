@@ -1,0 +1,28 @@
+#include "viewer/archive_files.h"
+
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace handbook {
+
+bool isArchiveName(const QString &path)
+{
+    return path.endsWith(u".mht", Qt::CaseInsensitive) || path.endsWith(u".mhtml", Qt::CaseInsensitive);
+}
+
+QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path)
+{
+    const QString realFolder = QFileInfo(archivePath).absolutePath();
+    const QString relative = QDir(mainFolder).relativeFilePath(path);
+    const QString there = resolveIgnoringCase(QDir::cleanPath(realFolder + u'/' + relative));
+    if (QFileInfo::exists(there))
+        return there;
+    const QString name = path.section(u'/', -1);
+    if (name.isEmpty())
+        return {};
+    return resolveIgnoringCase(realFolder + u'/' + name);
+}
+
+} // namespace handbook
