@@ -1,0 +1,204 @@
+#include "content_tool/commands.h"
+
+#include "content_tool/content_check.h"
+#include "content_tool/findings.h"
+#include "content_tool/index_builder.h"
+#include "search/word_search.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace handbook {
+
+namespace {
+
+enum class Text {
+    Usage,
+    UnknownCommand,
+    BadLanguage,
+    UnreadableFolder,
+    CheckSummary,
+    Written,
+    Kept,
+    NotWritten,
+    Dropped,
+    IndexSummary,
+};
+
+struct TextRow
+{
+    Text id;
+    QStringView russian;
+    QStringView english;
+};
+
+constexpr TextRow kTexts[] = {
+    { Text::Usage,
+        u"Использование:\n"
+        u"  handbook-content check [ПАПКА] [--json] [--lang ru|en]\n"
+        u"      проверяет папку справочника (по умолчанию текущую) так, как её читает программа\n"
+        u"  handbook-content index [ПАПКА] [--force] [--lang ru|en]\n"
+        u"      создаёт индексные файлы poisk/0.txt .. poisk/35.txt из страниц teoria/0.mht .. 35.mht\n",
+        u"Usage:\n"
+        u"  handbook-content check [FOLDER] [--json] [--lang ru|en]\n"
+        u"      checks a handbook folder (the current one by default) the way the program reads it\n"
+        u"  handbook-content index [FOLDER] [--force] [--lang ru|en]\n"
+        u"      builds the index files poisk/0.txt .. poisk/35.txt from the pages teoria/0.mht .. 35.mht\n" },
+    { Text::UnknownCommand, u"неизвестная команда «%1»", u"unknown command “%1”" },
+    { Text::BadLanguage, u"язык «%1» не поддерживается: ru или en",
+        u"language “%1” is not supported: ru or en" },
+    { Text::UnreadableFolder, u"папка «%1» не читается", u"the folder “%1” cannot be read" },
+    { Text::CheckSummary, u"Проверено страниц: %1, индексных файлов: %2. Ошибок: %3, замечаний: %4.",
+        u"Checked %1 pages and %2 index files: %3 errors, %4 hints." },
+    { Text::Written, u"записан", u"written" },
+    { Text::Kept, u"оставлен как есть: уже есть (--force перезапишет)",
+        u"kept: it exists (--force replaces it)" },
+    { Text::NotWritten, u"не записан", u"not written" },
+    { Text::Dropped, u"отброшено символов, которых нет в windows-1251: %1",
+        u"%1 characters dropped that windows-1251 cannot hold" },
+    { Text::IndexSummary,
+        u"Индексных файлов записано: %1, оставлено: %2, не записано: %3. Отброшено символов, которых нет в "
+        u"windows-1251: %4.",
+        u"Index files written: %1, kept: %2, not written: %3. Characters dropped that windows-1251 cannot "
+        u"hold: %4." },
+};
+
+QString text(Text id, Language language)
+{
+    const TextRow &row = kTexts[static_cast<int>(id)];
+    return (language == Language::English ? row.english : row.russian).toString();
+}
+
+void print(std::FILE *to, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+}
+
+class Tool final
+{
+public:
+    Tool(const QStringList &arguments, const ToolOutput &output)
+        : m_arguments(arguments)
+        , m_output(output)
+    { }
+
+    int run()
+    {
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("ru|en"));
+        const QCommandLineOption json(QStringLiteral("json"));
+        const QCommandLineOption force(QStringLiteral("force"));
+        const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+        m_parser.addOptions({ lang, json, force, help });
+        const bool parsed = m_parser.parse(m_arguments);
+        const QString language = m_parser.value(lang);
+        if (language == u"en")
+            m_language = Language::English;
+        if (!parsed)
+            return usageError(m_parser.errorText());
+        if (!language.isEmpty() && language != u"ru" && language != u"en")
+            return usageError(text(Text::BadLanguage, m_language).arg(language));
+        if (m_parser.isSet(help)) {
+            std::fputs(text(Text::Usage, m_language).toUtf8().constData(), m_output.out);
+            return kExitClean;
+        }
+        const QStringList positional = m_parser.positionalArguments();
+        if (positional.isEmpty() || positional.size() > 2)
+            return usageError({});
+        const QString folder = positional.size() == 2 ? positional.at(1) : QDir::currentPath();
+        if (positional.first() == u"check")
+            return check(folder, m_parser.isSet(json));
+        if (positional.first() == u"index")
+            return index(folder, m_parser.isSet(force));
+        return usageError(text(Text::UnknownCommand, m_language).arg(positional.first()));
+    }
+
+private:
+    int usageError(const QString &message)
+    {
+        if (!message.isEmpty())
+            print(m_output.err, QStringLiteral("handbook-content: ") + message);
+        std::fputs(text(Text::Usage, m_language).toUtf8().constData(), m_output.err);
+        return kExitUnusable;
+    }
+
+    int unreadable(const QString &folder)
+    {
+        print(m_output.err,
+            QStringLiteral("handbook-content: ")
+                + text(Text::UnreadableFolder, m_language).arg(QDir::toNativeSeparators(folder)));
+        return kExitUnusable;
+    }
+
+    int check(const QString &folder, bool json)
+    {
+        const CheckReport report = checkContentFolder(folder);
+        if (!report.folderReadable)
+            return unreadable(folder);
+        int errors = 0;
+        for (const Finding &finding : report.findings) {
+            errors += finding.severity() == Severity::Error;
+            if (json) {
+                const QByteArray line = findingJson(finding, m_language) + '\n';
+                std::fwrite(line.constData(), 1, std::size_t(line.size()), m_output.out);
+            } else {
+                print(m_output.out, findingLine(finding, m_language));
+            }
+        }
+        if (!json)
+            print(m_output.out,
+                text(Text::CheckSummary, m_language)
+                    .arg(report.pages)
+                    .arg(report.indexFiles)
+                    .arg(errors)
+                    .arg(report.findings.size() - errors));
+        return errors > 0 ? kExitFindings : kExitClean;
+    }
+
+    int index(const QString &folder, bool force)
+    {
+        const IndexRunReport report = buildIndexFiles(folder, force, [this](const IndexFileResult &result) {
+            using Outcome = IndexFileResult::Outcome;
+            const bool worthSaying = result.outcome == Outcome::Failed || result.dropped > 0;
+            if (m_output.terminal || worthSaying) {
+                QString line = QStringLiteral("[%1/%2] %3: ")
+                                   .arg(result.number + 1, 2)
+                                   .arg(kIndexFileCount)
+                                   .arg(result.indexPath);
+                line += text(result.outcome == Outcome::Written ? Text::Written
+                        : result.outcome == Outcome::Kept       ? Text::Kept
+                                                                : Text::NotWritten,
+                    m_language);
+                if (result.dropped > 0)
+                    line += QStringLiteral("; ") + text(Text::Dropped, m_language).arg(result.dropped);
+                print(m_output.out, line);
+            }
+            for (const Finding &finding : result.findings)
+                print(m_output.out, findingLine(finding, m_language));
+        });
+        if (!report.folderReadable)
+            return unreadable(folder);
+        print(m_output.out,
+            text(Text::IndexSummary, m_language)
+                .arg(report.written)
+                .arg(report.kept)
+                .arg(report.failed)
+                .arg(report.dropped));
+        return report.failed > 0 ? kExitFindings : kExitClean;
+    }
+
+    const QStringList &m_arguments;
+    const ToolOutput &m_output;
+    QCommandLineParser m_parser;
+    Language m_language = Language::Russian;
+};
+
+} // namespace
+
+int runContentTool(const QStringList &arguments, const ToolOutput &output)
+{
+    return Tool(arguments, output).run();
+}
+
+} // namespace handbook

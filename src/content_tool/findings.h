@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace handbook {
+
+// What is wrong with a content file, in the terms an author fixes it in. Each message has its
+// own text and fix in every language of the tool (findings.cpp); `kind` groups them for scripts.
+enum class Message {
+    MissingStartPage,
+    MissingTopicPage, // %1: the topic's text in the contents
+    MissingSearchPage, // %1: the number of the index file whose hits open it
+    MissingReferencePage,
+    MissingIndexFile,
+    MissingHelpStartPage,
+    MissingHelpPage, // %1: the topic's text in the help contents
+    IsFolder,
+    NotRegularFile,
+    TooLarge, // %1: size in megabytes
+    CannotRead, // %1: the system's reason
+    EmptyPage,
+    NotAnArchive,
+    PartNotInArchive, // %1: the reference as the page resolves it
+    PictureMissing, // %1: the reference; a plain HTML page's picture or style sheet
+    BrokenLink, // %1: the reference
+    EmptyTitle,
+    Utf8Text,
+    ByteOrderMark,
+    Utf16Text,
+    ControlBytes, // %1: the first offending byte in hex, %2: its offset
+    NoLowerCaseWord,
+    TitleDiffers, // %1: the index file's title, %2: the page's title
+    UntitledPage, // the index command: a page with neither title nor heading
+    NotReplaced, // the index command: an index file that is a link or no regular file
+    CannotWrite, // the index command; %1: the system's reason
+};
+
+enum class FindingKind {
+    MissingFile,
+    Unreadable,
+    NotAnArchive,
+    MissingPart,
+    BrokenLink,
+    EmptyTitle,
+    NotWindows1251,
+    NoLowerCaseWord,
+    TitleDiffers,
+    UntitledPage,
+    CannotWrite,
+};
+
+// Errors make a command fail; hints are worth a look but the program works.
+enum class Severity { Error, Hint };
+
+enum class Language { Russian, English };
+
+struct Finding
+{
+    Message message;
+    QString path; // relative to the content folder, '/'-separated, spelled as on disk when found
+    QStringList args; // the details the message names
+
+    FindingKind kind() const;
+    Severity severity() const;
+    bool operator==(const Finding &) const = default;
+};
+
+// "missing-file", "not-windows-1251", ...: the names scripts see.
+QString kindName(FindingKind kind);
+
+// What is wrong and how to fix it, in one language.
+QString problemText(const Finding &finding, Language language);
+QString fixText(const Finding &finding, Language language);
+
+// "path: what is wrong — how to fix it", one line.
+QString findingLine(const Finding &finding, Language language);
+// One compact JSON object: path, kind, severity, message, fix.
+QByteArray findingJson(const Finding &finding, Language language);
+
+} // namespace handbook

@@ -1,0 +1,190 @@
+#include "content_tool/index_builder.h"
+
+#include "content_tool/content_check.h"
+#include "content_tool/page_file.h"
+#include "content_tool/program_files.h"
+#include "core/paths.h"
+#include "search/cp1251.h"
+#include "search/word_search.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace handbook {
+
+Windows1251Writer::Windows1251Writer()
+{
+    // The program's own decoder says which character each byte stands for.
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        const QString decoded = fromWindows1251(QByteArray(1, char(byte)));
+        if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter
+            && decoded.at(0).category() != QChar::Other_Control)
+            m_codes.insert(decoded.at(0).unicode(), char(byte));
+    }
+}
+
+QByteArray Windows1251Writer::encode(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        const auto found = m_codes.constFind(c);
+        if (found != m_codes.cend()) {
+            out += *found;
+            continue;
+        }
+        // A pair of surrogates is one character.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++m_dropped;
+    }
+    return out;
+}
+
+QString searchForm(const QString &line)
+{
+    QString form = line.toLower();
+    form.replace(u'ё', u'е');
+    form.remove(QChar(0x00AD));
+    return form;
+}
+
+IndexText indexTextOf(const PageFile &page)
+{
+    Windows1251Writer writer;
+    IndexText text;
+    const QString title = page.title();
+    text.untitled = title.isEmpty();
+    text.bytes = writer.encode(title) + "\r\n";
+    for (const QString &line : page.summary.lines)
+        text.bytes += writer.encode(searchForm(line)) + "\r\n";
+    text.dropped = writer.dropped();
+    return text;
+}
+
+namespace {
+
+using Outcome = IndexFileResult::Outcome;
+
+class IndexRun final
+{
+public:
+    IndexRun(const QString &root, bool force, const std::function<void(const IndexFileResult &)> &onFile)
+        : m_root(root)
+        , m_dir(root)
+        , m_force(force)
+        , m_onFile(onFile)
+    { }
+
+    IndexRunReport run()
+    {
+        IndexRunReport report;
+        report.folderReadable = true;
+        const QList<ProgramFile> files = programFiles();
+        for (int n = 0; n < kIndexFileCount; ++n) {
+            const IndexFileResult result = buildOne(n, files);
+            report.written += result.outcome == Outcome::Written;
+            report.kept += result.outcome == Outcome::Kept;
+            report.failed += result.outcome == Outcome::Failed;
+            report.dropped += result.dropped;
+            if (m_onFile)
+                m_onFile(result);
+        }
+        return report;
+    }
+
+private:
+    QString shown(const QString &path) const
+    {
+        return QDir::fromNativeSeparators(m_dir.relativeFilePath(path));
+    }
+
+    IndexFileResult buildOne(int n, const QList<ProgramFile> &files)
+    {
+        IndexFileResult result;
+        result.number = n;
+        const QString indexPath = contentPath(m_root, indexFileLiteral(n));
+        result.indexPath = shown(indexPath);
+        const QFileInfo existing(indexPath);
+        if ((existing.exists() || existing.isSymLink()) && !m_force) {
+            result.outcome = Outcome::Kept;
+            return result;
+        }
+        // Never through a link, never over a folder, a FIFO or a device: what the index file
+        // names is replaced, not what it points to.
+        if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+            result.findings.append({ Message::NotReplaced, result.indexPath, {} });
+            return result;
+        }
+
+        const QString pagePath = contentPath(m_root, indexedPageLiteral(n));
+        const PageFile page = readPageFile(pagePath);
+        if (page.problem || page.malformed) {
+            const QString pageShown = shown(pagePath);
+            if (page.problem && page.problem->missing) {
+                const auto file = std::find_if(files.cbegin(), files.cend(),
+                    [&](const ProgramFile &f) { return f.isPage() && f.indexNumber == n; });
+                result.findings.append(file->missing(pageShown));
+            } else if (page.problem) {
+                result.findings.append({ page.problem->message, pageShown, page.problem->args });
+            } else {
+                result.findings.append({ *page.malformed, pageShown, {} });
+            }
+            return result;
+        }
+
+        const IndexText text = indexTextOf(page);
+        result.dropped = text.dropped;
+        if (text.untitled)
+            result.findings.append({ Message::UntitledPage, shown(pagePath), {} });
+        if (const QString error = write(indexPath, text.bytes); !error.isEmpty()) {
+            result.findings.append({ Message::CannotWrite, result.indexPath, { error } });
+            return result;
+        }
+        result.outcome = Outcome::Written;
+        return result;
+    }
+
+    // Returns the reason when the file could not be written.
+    static QString write(const QString &path, const QByteArray &bytes)
+    {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+            return QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+        QSaveFile file(path);
+        file.setDirectWriteFallback(false);
+        if (!file.open(QIODevice::WriteOnly))
+            return file.errorString();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return file.errorString();
+        }
+        if (!file.commit())
+            return file.errorString();
+        return {};
+    }
+
+    QString m_root;
+    QDir m_dir;
+    bool m_force;
+    const std::function<void(const IndexFileResult &)> &m_onFile;
+};
+
+} // namespace
+
+IndexRunReport buildIndexFiles(
+    const QString &folder, bool force, const std::function<void(const IndexFileResult &)> &onFile)
+{
+    const QString root = contentRoot(folder);
+    if (!isReadableFolder(root))
+        return {};
+    return IndexRun(root, force, onFile).run();
+}
+
+} // namespace handbook

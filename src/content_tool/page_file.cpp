@@ -1,0 +1,69 @@
+#include "content_tool/page_file.h"
+
+#include "viewer/archive_files.h"
+#include "viewer/mhtml_archive.h"
+#include "viewer/served_archive.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace handbook {
+
+bool isHtmlType(const QByteArray &contentType)
+{
+    return contentType.startsWith("text/html") || contentType.startsWith("application/xhtml+xml");
+}
+
+QString checkPrefix()
+{
+    return QStringLiteral("handbook-check://pages/p");
+}
+
+QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
+{
+    QByteArray charset;
+    const qsizetype at = contentType.toLower().indexOf("charset=");
+    if (at >= 0)
+        charset = contentType.mid(at + 8).trimmed();
+    if (charset.isEmpty())
+        charset = htmlCharset(QByteArray(), body);
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(body);
+}
+
+PageFile readPageFile(const QString &path)
+{
+    PageFile page;
+    ContentFile file(path);
+    std::optional<QByteArray> bytes = file.readAll(kMaxPageFile);
+    if (!bytes) {
+        page.problem = file.problem();
+        return page;
+    }
+    if (bytes->isEmpty()) {
+        page.malformed = Message::EmptyPage;
+        return page;
+    }
+    if (!isArchiveName(path)) {
+        page.html = decodeServedText(QByteArray(), *bytes);
+        page.summary = summarizeHtml(page.html);
+        return page;
+    }
+    const Archive archive = parseArchive(*bytes);
+    bytes.reset(); // the parts hold what is needed from here on
+    if (!archive.ok()) {
+        page.malformed = Message::NotAnArchive;
+        return page;
+    }
+    page.archive = ServedArchive::build(archive, checkPrefix(), QFileInfo(path).fileName());
+    const ServedPart *main = page.archive->part(page.archive->layout()->mainPath);
+    if (main && isHtmlType(main->contentType)) {
+        page.html = decodeServedText(main->contentType, main->body);
+        page.summary = summarizeHtml(page.html);
+    }
+    return page;
+}
+
+} // namespace handbook

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "content_tool/content_file.h"
+#include "content_tool/html_text.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace handbook {
+
+class ServedArchive;
+
+// A page file (a web archive, or the plain HTML start page) read the way the viewer reads it:
+// the same archive reader, the same rewriting of the archive's references, the same charsets.
+struct PageFile
+{
+    std::optional<FileProblem> problem; // the file could not be read at all
+    std::optional<Message> malformed; // EmptyPage or NotAnArchive
+    std::shared_ptr<const ServedArchive> archive; // for web archives that unpacked
+    QString html; // the decoded HTML the page opens with
+    HtmlSummary summary; // of `html`
+
+    bool ok() const { return !problem && !malformed; }
+    // Its <title>, else its first heading; may be empty.
+    QString title() const { return summary.title.isEmpty() ? summary.firstHeading : summary.title; }
+};
+
+// Pages larger than this are not read: the viewer refuses them too.
+inline constexpr qint64 kMaxPageFile = 512LL * 1024 * 1024;
+
+// The URL prefix below which the check serves an archive. Only the paths below it matter: they
+// are the paths the viewer's scheme sees.
+QString checkPrefix();
+
+// Reads a page; archives by name (.mht, .mhtml), as the viewer tells them apart.
+PageFile readPageFile(const QString &path);
+
+bool isHtmlType(const QByteArray &contentType);
+
+// Text of an HTML or CSS body in the charset a content type names ("text/html; charset=x");
+// without one, the viewer's rule for HTML without a charset.
+QString decodeServedText(const QByteArray &contentType, const QByteArray &body);
+
+} // namespace handbook
