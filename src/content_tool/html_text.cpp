@@ -69,11 +69,11 @@ bool isHeading(const xmlNode *node)
     return isOneOf(node, { "h1", "h2", "h3", "h4", "h5", "h6" });
 }
 
-// Elements whose content is never drawn as text.
+// Elements whose content is never drawn as text. (The head's title and style sheets are read
+// on their own; anything else in it has no text.)
 bool isInvisible(const xmlNode *node)
 {
-    if (isOneOf(
-            node, { "head", "script", "style", "noscript", "template", "xml", "object", "embed", "select" }))
+    if (isOneOf(node, { "script", "noscript", "template", "xml", "object", "embed", "select" }))
         return true;
     if (hasAttribute(node, "hidden"))
         return true;

@@ -55,15 +55,37 @@ QString searchForm(const QString &line)
     return form;
 }
 
+namespace {
+
+// A character dropped from between two words leaves two spaces; one is enough.
+QByteArray squeezed(const QByteArray &line)
+{
+    QByteArray out;
+    out.reserve(line.size());
+    for (const char c : line) {
+        if (c == ' ' && (out.isEmpty() || out.endsWith(' ')))
+            continue;
+        out += c;
+    }
+    if (out.endsWith(' '))
+        out.chop(1);
+    return out;
+}
+
+} // namespace
+
 IndexText indexTextOf(const PageFile &page)
 {
     Windows1251Writer writer;
     IndexText text;
     const QString title = page.title();
     text.untitled = title.isEmpty();
-    text.bytes = writer.encode(title) + "\r\n";
-    for (const QString &line : page.summary.lines)
-        text.bytes += writer.encode(searchForm(line)) + "\r\n";
+    text.bytes = squeezed(writer.encode(title)) + "\r\n";
+    for (const QString &line : page.summary.lines) {
+        const QByteArray encoded = squeezed(writer.encode(searchForm(line)));
+        if (!encoded.isEmpty())
+            text.bytes += encoded + "\r\n";
+    }
     text.dropped = writer.dropped();
     return text;
 }

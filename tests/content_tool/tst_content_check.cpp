@@ -1,0 +1,285 @@
+#include "content_tool/content_check.h"
+#include "content_tool/findings.h"
+#include "content_tool/html_text.h"
+#include "search/cp1251.h"
+#include "support/content_folder.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace handbook;
+using namespace Qt::StringLiterals;
+
+namespace handbook {
+char *toString(const Finding &finding)
+{
+    return QTest::toString(
+        findingLine(finding, Language::English) + u" ["_s + finding.args.join(u'|') + u']');
+}
+} // namespace handbook
+
+Q_DECLARE_METATYPE(handbook::Finding)
+
+namespace {
+
+QByteArray cp(QStringView text)
+{
+    return toWindows1251(text.toString()).value();
+}
+
+// How a row damages its copy of the sample.
+enum class Damage { Remove, Write, MakeFolder, MakeFifo };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class TestContentCheck final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(fixture::copySample(m_dir->path()));
+    }
+
+    void sampleHasNothingToReport();
+    void damagedFolder_data();
+    void damagedFolder();
+    void pagesOpenedByLinksAreCheckedToo();
+    void unreadableFolder_data();
+    void unreadableFolder();
+    void hostilePageIsReadSafely();
+    void everyMessageSpeaksBothLanguages();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::optional<QTemporaryDir> m_dir;
+};
+
+void TestContentCheck::sampleHasNothingToReport()
+{
+    const CheckReport report = checkContentFolder(m_dir->path());
+    QVERIFY(report.folderReadable);
+    QCOMPARE(report.findings, QList<Finding>());
+    // INDEX.HTML, pages 0 to 38, the reference page, the five help pages.
+    QCOMPARE(report.pages, 46);
+    QCOMPARE(report.indexFiles, 36);
+}
+
+void TestContentCheck::damagedFolder_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Finding>("expected");
+
+    const auto page
+        = [](const QString &body) { return fixture::archive(u"1.2.5 Валы, оси, подшипники"_s, body); };
+    const QByteArray text = cp(u"\r\nподшипник качения\r\n");
+    const QString topic = u"teoria/6.mht"_s;
+    const QString index = u"poisk/6.txt"_s;
+
+    // Files the program asks for, one row per table they come from.
+    QTest::addRow("start page missing") << Damage::Remove << u"teoria/INDEX.HTML"_s << QByteArray()
+                                        << Finding { Message::MissingStartPage, u"teoria/INDEX.HTML"_s, {} };
+    QTest::addRow("topic page missing")
+        << Damage::Remove << u"teoria/19.mht"_s << QByteArray()
+        << Finding { Message::MissingTopicPage, u"teoria/19.mht"_s, { u"5.2.3 Насосы гидросистемы"_s } };
+    QTest::addRow("page only the search opens missing")
+        << Damage::Remove << u"teoria/0.mht"_s << QByteArray()
+        << Finding { Message::MissingSearchPage, u"teoria/0.mht"_s, { u"0"_s } };
+    QTest::addRow("reference page missing")
+        << Damage::Remove << u"teoria/00.mht"_s << QByteArray()
+        << Finding { Message::MissingReferencePage, u"teoria/00.mht"_s, {} };
+    QTest::addRow("index file missing")
+        << Damage::Remove << index << QByteArray() << Finding { Message::MissingIndexFile, index, {} };
+    QTest::addRow("help page missing")
+        << Damage::Remove << u"Spravka/Pechat.mht"_s << QByteArray()
+        << Finding { Message::MissingHelpPage, u"Spravka/Pechat.mht"_s, { u"Печать"_s } };
+
+    // Files that are there but cannot be read; none may block the check.
+    QTest::addRow("index file is a folder")
+        << Damage::MakeFolder << index << QByteArray() << Finding { Message::IsFolder, index, {} };
+    QTest::addRow("index file is a FIFO")
+        << Damage::MakeFifo << index << QByteArray() << Finding { Message::NotRegularFile, index, {} };
+    QTest::addRow("page is a FIFO") << Damage::MakeFifo << topic << QByteArray()
+                                    << Finding { Message::NotRegularFile, topic, {} };
+
+    // Pages.
+    QTest::addRow("page is no web archive")
+        << Damage::Write << topic << QByteArray("<html>saved as HTML</html>")
+        << Finding { Message::NotAnArchive, topic, {} };
+    QTest::addRow("page is empty") << Damage::Write << topic << QByteArray()
+                                   << Finding { Message::EmptyPage, topic, {} };
+    QTest::addRow("picture not in the archive")
+        << Damage::Write << topic << page(u"<img src=\"6_files/image009.png\">"_s)
+        << Finding { Message::PartNotInArchive, topic, { u"6_files/image009.png"_s } };
+    QTest::addRow("style sheet by a content ID not in the archive")
+        << Damage::Write << topic << page(u"<link rel=stylesheet href=\"cid:style@01D2\">"_s)
+        << Finding { Message::PartNotInArchive, topic, { u"cid:style@01D2"_s } };
+    QTest::addRow("background in a style attribute not in the archive")
+        << Damage::Write << topic << page(u"<span style=\"background: url('stripe.png')\">x</span>"_s)
+        << Finding { Message::PartNotInArchive, topic, { u"stripe.png"_s } };
+    QTest::addRow("link to a page that does not exist")
+        << Damage::Write << topic << page(u"<a href=\"77.mht\">дальше</a>"_s)
+        << Finding { Message::BrokenLink, topic, { u"77.mht"_s } };
+    QTest::addRow("link by the saved absolute path to a page that does not exist")
+        << Damage::Write << topic << page(u"<a href=\"file:///C:/Handbook/teoria/77.mht\">дальше</a>"_s)
+        << Finding { Message::BrokenLink, topic, { u"teoria/77.mht"_s } };
+    QTest::addRow("start page picture missing")
+        << Damage::Write << u"teoria/INDEX.HTML"_s
+        << QByteArray("<html><head><title>x</title></head><body><img src=\"Logo.png\"></body></html>")
+        << Finding { Message::PictureMissing, u"teoria/INDEX.HTML"_s, { u"Logo.png"_s } };
+    QTest::addRow("start page link to a Windows path")
+        << Damage::Write << u"teoria/INDEX.HTML"_s
+        << QByteArray("<html><body><a href=\"C:\\Handbook\\teoria\\1.mht\">1</a></body></html>")
+        << Finding { Message::BrokenLink, u"teoria/INDEX.HTML"_s, { u"C:\\Handbook\\teoria\\1.mht"_s } };
+
+    // Index files.
+    QTest::addRow("index title empty")
+        << Damage::Write << index << text << Finding { Message::EmptyTitle, index, {} };
+    QTest::addRow("index file in UTF-8")
+        << Damage::Write << index << u"1.2.5 Валы, оси, подшипники\r\nподшипник качения\r\n"_s.toUtf8()
+        << Finding { Message::Utf8Text, index, {} };
+    QTest::addRow("index file in UTF-16")
+        << Damage::Write << index
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"Валы\r\nвалы\r\n"), 24)
+        << Finding { Message::Utf16Text, index, {} };
+    QTest::addRow("index file with a byte order mark")
+        << Damage::Write << index << "\xef\xbb\xbf" + cp(u"1.2.5 Валы, оси, подшипники\r\nвалы\r\n")
+        << Finding { Message::ByteOrderMark, index, {} };
+    QTest::addRow("index file with a NUL byte")
+        << Damage::Write << index << cp(u"1.2.5 Валы, оси, подшипники\r\nвалы") + QByteArray(1, '\0')
+        << Finding { Message::ControlBytes, index, { u"00"_s, u"33"_s } };
+    QTest::addRow("index file with a byte windows-1251 has no character for")
+        << Damage::Write << index << cp(u"1.2.5 Валы, оси, подшипники\r\nвалы ") + "\x98"
+        << Finding { Message::ControlBytes, index, { u"98"_s, u"34"_s } };
+    QTest::addRow("index file without a lower-case word")
+        << Damage::Write << index << cp(u"1.2.5 Валы, оси, подшипники\r\nВАЛЫ И ОСИ, Я\r\n")
+        << Finding { Message::NoLowerCaseWord, index, {} };
+    QTest::addRow("index title differs from its page's")
+        << Damage::Write << index << cp(u"Валы и оси\r\nвалы\r\n")
+        << Finding { Message::TitleDiffers, index, { u"Валы и оси"_s, u"1.2.5 Валы, оси, подшипники"_s } };
+}
+
+void TestContentCheck::damagedFolder()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Finding, expected);
+
+    const QString target = path(file);
+    switch (damage) {
+    case Damage::Remove:
+        QVERIFY(QFile::remove(target));
+        break;
+    case Damage::Write:
+        QVERIFY(QFile::remove(target));
+        QVERIFY(fixture::write(target, bytes));
+        break;
+    case Damage::MakeFolder:
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QDir().mkpath(target));
+        break;
+    case Damage::MakeFifo:
+        QVERIFY(QFile::remove(target));
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        break;
+    }
+
+    const CheckReport report = checkContentFolder(m_dir->path());
+    QVERIFY2(report.findings.contains(expected), qPrintable(u"found instead:\n"_s + [&] {
+        QStringList lines;
+        for (const Finding &finding : report.findings)
+            lines << QString::fromUtf8(toString(finding));
+        return lines.join(u'\n');
+    }()));
+    // A hint alone leaves the check passing.
+    QCOMPARE(report.hasErrors(), expected.severity() == Severity::Error);
+    // The damage is reported where it is, and nowhere but in pages that link to a missing page.
+    for (const Finding &finding : report.findings)
+        QVERIFY2(finding.path == file || finding.kind() == FindingKind::BrokenLink, qPrintable(finding.path));
+}
+
+void TestContentCheck::pagesOpenedByLinksAreCheckedToo()
+{
+    // A page no table names, linked from a topic, with a picture it lacks; and a broken page
+    // nothing links to, which the program never shows.
+    QVERIFY(QFile::remove(path(u"teoria/6.mht"_s)));
+    QVERIFY(fixture::write(path(u"teoria/6.mht"_s),
+        fixture::archive(
+            u"1.2.5 Валы, оси, подшипники"_s, u"<a href=\"Extra/Bearings.MHT#top\">подшипники</a>"_s)));
+    QVERIFY(fixture::write(path(u"teoria/extra/bearings.mht"_s),
+        fixture::archive(u"Подшипники"_s, u"<img src=\"x.png\"><a href=\"../6.mht\">назад</a>"_s)));
+    QVERIFY(fixture::write(path(u"teoria/unlinked.mht"_s), QByteArray("garbage")));
+
+    const CheckReport report = checkContentFolder(m_dir->path());
+    QCOMPARE(report.findings,
+        QList<Finding>({ { Message::PartNotInArchive, u"teoria/extra/bearings.mht"_s, { u"x.png"_s } } }));
+    QCOMPARE(report.pages, 47);
+}
+
+void TestContentCheck::unreadableFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addRow("no such folder") << u"no-such-folder"_s;
+    QTest::addRow("a file, not a folder") << u"teoria/INDEX.HTML"_s;
+}
+
+void TestContentCheck::unreadableFolder()
+{
+    QFETCH(QString, folder);
+    const CheckReport report = checkContentFolder(path(folder));
+    QVERIFY(!report.folderReadable);
+    QVERIFY(report.findings.isEmpty());
+}
+
+void TestContentCheck::hostilePageIsReadSafely()
+{
+    // Nesting far deeper than any stack a recursive walk could take, and a page of one huge
+    // text run.
+    const QString deep = u"<b>"_s.repeated(300000) + u"глубоко"_s;
+    QVERIFY(QFile::remove(path(u"teoria/6.mht"_s)));
+    QVERIFY(
+        fixture::write(path(u"teoria/6.mht"_s), fixture::archive(u"1.2.5 Валы, оси, подшипники"_s, deep)));
+    const HtmlSummary summary = summarizeHtml(u"<p>"_s + u"слово "_s.repeated(2000000));
+    QCOMPARE(summary.lines.size(), 1);
+
+    const CheckReport report = checkContentFolder(m_dir->path());
+    QCOMPARE(report.findings, QList<Finding>());
+}
+
+void TestContentCheck::everyMessageSpeaksBothLanguages()
+{
+    // Each placeholder a text names must be named in the other language too, and be filled.
+    const QRegularExpression placeholder(u"%[1-9]"_s);
+    for (int m = 0; m <= static_cast<int>(Message::CannotWrite); ++m) {
+        const Finding finding { static_cast<Message>(m), u"x"_s, { u"\u2460"_s, u"\u2461"_s } };
+        const QString russian = problemText(finding, Language::Russian);
+        const QString english = problemText(finding, Language::English);
+        QVERIFY2(!russian.isEmpty() && !english.isEmpty() && russian != english, qPrintable(english));
+        QVERIFY2(
+            !fixText(finding, Language::Russian).isEmpty() && !fixText(finding, Language::English).isEmpty(),
+            qPrintable(english));
+        QCOMPARE(russian.count(u'\u2460'), english.count(u'\u2460'));
+        QCOMPARE(russian.count(u'\u2461'), english.count(u'\u2461'));
+        QVERIFY(!placeholder.match(russian).hasMatch() && !placeholder.match(english).hasMatch());
+    }
+    // A detail holding a placeholder of its own stays as it is.
+    QCOMPARE(problemText({ Message::BrokenLink, u"x"_s, { u"%2.mht"_s } }, Language::English),
+        u"the link “%2.mht” leads to a file that does not exist"_s);
+}
+
+QTEST_GUILESS_MAIN(TestContentCheck)
+#include "tst_content_check.moc"

@@ -1,0 +1,207 @@
+// The handbook-content program as authors and scripts run it: exit statuses, the report's
+// lines, JSON lines, the two languages.
+#include "search/cp1251.h"
+#include "support/content_folder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QStringList out; // stdout, line by line
+    QString err;
+};
+
+} // namespace
+
+class TestContentTool final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(fixture::copySample(m_dir->path()));
+    }
+
+    void exitStatus_data();
+    void exitStatus();
+    void reportHasOneLinePerFinding_data();
+    void reportHasOneLinePerFinding();
+    void jsonLinesForScripts();
+    void folderDefaultsToTheWorkingDirectory();
+    void indexReportsWhatItDid();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    Run run(const QStringList &arguments, const QString &workingDirectory = {}) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(workingDirectory.isEmpty() ? m_dir->path() : workingDirectory);
+        process.start(QStringLiteral(HANDBOOK_CONTENT_TOOL), arguments);
+        Run result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    void damage()
+    {
+        QVERIFY(QFile::remove(path(u"teoria/0.mht"_s)));
+        QVERIFY(QFile::remove(path(u"poisk/12.txt"_s)));
+        QVERIFY(fixture::write(path(u"poisk/12.txt"_s), u"Включение\r\nпотребителей\r\n"_s.toUtf8()));
+    }
+
+    std::optional<QTemporaryDir> m_dir;
+};
+
+void TestContentTool::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("damage"); // a file to remove first, if any
+    QTest::addColumn<int>("status");
+
+    QTest::addRow("clean folder") << QStringList { u"check"_s, u"."_s } << QString() << 0;
+    QTest::addRow("something wrong") << QStringList { u"check"_s, u"."_s } << u"teoria/7.mht"_s << 1;
+    QTest::addRow("something wrong, JSON")
+        << QStringList { u"check"_s, u"--json"_s } << u"poisk/3.txt"_s << 1;
+    QTest::addRow("no such folder") << QStringList { u"check"_s, u"missing"_s } << QString() << 2;
+    QTest::addRow("a file for a folder") << QStringList { u"check"_s, u"teoria/1.mht"_s } << QString() << 2;
+    QTest::addRow("index, no such folder") << QStringList { u"index"_s, u"missing"_s } << QString() << 2;
+    QTest::addRow("no command") << QStringList {} << QString() << 2;
+    QTest::addRow("unknown command") << QStringList { u"compile"_s } << QString() << 2;
+    QTest::addRow("unknown option") << QStringList { u"check"_s, u"--fast"_s } << QString() << 2;
+    QTest::addRow("unknown language") << QStringList { u"check"_s, u"--lang"_s, u"de"_s } << QString() << 2;
+    QTest::addRow("help") << QStringList { u"--help"_s } << QString() << 0;
+}
+
+void TestContentTool::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, damage);
+    QFETCH(int, status);
+    if (!damage.isEmpty())
+        QVERIFY(QFile::remove(path(damage)));
+    const Run result = run(arguments);
+    QCOMPARE(result.status, status);
+    if (status == 2)
+        QVERIFY(result.err.startsWith(u"handbook-content: "_s)
+            || result.err.contains(u"handbook-content check"_s));
+}
+
+void TestContentTool::reportHasOneLinePerFinding_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("Russian by default")
+        << QString()
+        << QStringList {
+               u"teoria/INDEX.HTML: ссылка «0.mht» ведёт на файл, которого нет — исправьте ссылку в исходном "
+               u"документе или добавьте недостающий файл"_s,
+               u"teoria/0.mht: нет страницы, которую открывает результат поиска по файлу poisk/0.txt — "
+               u"сохраните тему из текстового редактора как «веб-страницу в одном файле» (.mht) под этим "
+               u"именем"_s,
+               u"poisk/12.txt: текст в кодировке UTF-8, а не windows-1251: название покажется искажённым, и "
+               u"поиск ничего в нём не найдёт — сохраните файл в кодировке windows-1251 («Кириллица (Windows)»)"_s,
+               u"Проверено страниц: 45, индексных файлов: 36. Ошибок: 3, замечаний: 0."_s,
+           };
+    QTest::addRow("English")
+        << u"en"_s
+        << QStringList {
+               u"teoria/INDEX.HTML: the link “0.mht” leads to a file that does not exist — correct the link "
+               u"in "
+               u"the source document or add the missing file"_s,
+               u"teoria/0.mht: the page that a search hit in poisk/0.txt opens is missing — save the topic "
+               u"from the word processor as a single-file web page (.mht) under this name"_s,
+               u"poisk/12.txt: the text is UTF-8, not windows-1251: its title shows garbled and no search "
+               u"finds anything in it — save the file in the windows-1251 (Cyrillic Windows) encoding"_s,
+               u"Checked 45 pages and 36 index files: 3 errors, 0 hints."_s,
+           };
+}
+
+void TestContentTool::reportHasOneLinePerFinding()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, expected);
+    damage();
+    QStringList arguments { u"check"_s, m_dir->path() };
+    if (!language.isEmpty())
+        arguments << u"--lang"_s << language;
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 1);
+    // Paths are relative to the folder, whatever the working directory. The missing page is
+    // missing where the start page links to it too.
+    QCOMPARE(result.out, expected);
+}
+
+void TestContentTool::jsonLinesForScripts()
+{
+    damage();
+    QVERIFY(QFile::remove(path(u"poisk/13.txt"_s)));
+    QVERIFY(fixture::write(path(u"poisk/13.txt"_s), handbook::toWindows1251(u"Тара\r\nтара\r\n"_s).value()));
+    const Run result = run({ u"check"_s, u"--json"_s, u"--lang"_s, u"en"_s });
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out.size(), 4); // no summary: every line is one finding
+    QStringList kinds;
+    for (const QString &line : result.out) {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(object.keys(), QStringList({ u"fix"_s, u"kind"_s, u"message"_s, u"path"_s, u"severity"_s }));
+        kinds << object.value(u"path"_s).toString() + u' ' + object.value(u"kind"_s).toString() + u' '
+                + object.value(u"severity"_s).toString();
+    }
+    QCOMPARE(kinds,
+        QStringList({ u"teoria/INDEX.HTML broken-link error"_s, u"teoria/0.mht missing-file error"_s,
+            u"poisk/12.txt not-windows-1251 error"_s, u"poisk/13.txt title-differs hint"_s }));
+}
+
+void TestContentTool::folderDefaultsToTheWorkingDirectory()
+{
+    QVERIFY(QFile::remove(path(u"Spravka/Poisk.mht"_s)));
+    const Run result = run({ u"check"_s, u"--lang"_s, u"en"_s }, path(u"."_s));
+    QCOMPARE(result.status, 1);
+    QVERIFY(result.out.contains(
+        u"Spravka/Poisk.mht: the help page “Поиск” is missing: the help contents open it — "
+        u"save the topic from the word processor as a single-file web page (.mht) under "
+        u"this name"_s));
+}
+
+void TestContentTool::indexReportsWhatItDid()
+{
+    QVERIFY(QFile::remove(path(u"poisk/2.txt"_s)));
+    QVERIFY(QFile::remove(path(u"teoria/9.mht"_s)));
+    QVERIFY(QFile::remove(path(u"poisk/9.txt"_s)));
+    const Run result = run({ u"index"_s, u"--lang"_s, u"en"_s });
+    // Not on a terminal: no progress lines, only what went wrong and the summary.
+    QCOMPARE(result.out,
+        QStringList({ u"[10/36] poisk/9.txt: not written"_s,
+            u"teoria/9.mht: the page of the topic “1.3.3 Электромагнетизм” is missing: the contents open it "
+            u"— "
+            u"save the topic from the word processor as a single-file web page (.mht) under this name"_s,
+            u"Index files written: 1, kept: 34, not written: 1. Characters dropped that windows-1251 cannot "
+            u"hold: 0."_s }));
+    QCOMPARE(result.status, 1);
+    QVERIFY(QFileInfo(path(u"poisk/2.txt"_s)).size() > 100);
+}
+
+QTEST_GUILESS_MAIN(TestContentTool)
+#include "tst_content_tool.moc"

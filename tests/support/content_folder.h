@@ -1,0 +1,32 @@
+#pragma once
+
+// Copies of the sample handbook for tests that damage or rebuild a content folder.
+
+#include "support/fixture_handbook.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+namespace fixture {
+
+inline bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+inline bool copySample(const QString &to)
+{
+    return copyTree(QStringLiteral(HANDBOOK_SAMPLE_DIR), to);
+}
+
+} // namespace fixture
