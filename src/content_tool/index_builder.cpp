@@ -13,16 +13,29 @@
 
 namespace handbook {
 
-Windows1251Writer::Windows1251Writer()
+namespace {
+
+const std::array<unsigned char, 0x10000> &codesByCharacter()
 {
     // The program's own decoder says which character each byte stands for.
-    for (int byte = 0x80; byte < 0x100; ++byte) {
-        const QString decoded = fromWindows1251(QByteArray(1, char(byte)));
-        if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter
-            && decoded.at(0).category() != QChar::Other_Control)
-            m_codes.insert(decoded.at(0).unicode(), char(byte));
-    }
+    static const std::array<unsigned char, 0x10000> codes = [] {
+        std::array<unsigned char, 0x10000> table {};
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const QString decoded = fromWindows1251(QByteArray(1, char(byte)));
+            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter
+                && decoded.at(0).category() != QChar::Other_Control)
+                table[decoded.at(0).unicode()] = static_cast<unsigned char>(byte);
+        }
+        return table;
+    }();
+    return codes;
 }
+
+} // namespace
+
+Windows1251Writer::Windows1251Writer()
+    : m_codes(codesByCharacter())
+{ }
 
 QByteArray Windows1251Writer::encode(QStringView text)
 {
@@ -34,9 +47,8 @@ QByteArray Windows1251Writer::encode(QStringView text)
             out += char(c);
             continue;
         }
-        const auto found = m_codes.constFind(c);
-        if (found != m_codes.cend()) {
-            out += *found;
+        if (const unsigned char code = m_codes[c]) {
+            out += char(code);
             continue;
         }
         // A pair of surrogates is one character.

@@ -3,10 +3,10 @@
 #include "content_tool/findings.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace handbook {
@@ -25,7 +25,7 @@ public:
     qsizetype dropped() const { return m_dropped; }
 
 private:
-    QHash<char16_t, char> m_codes; // characters above ASCII -> their byte
+    const std::array<unsigned char, 0x10000> &m_codes; // character -> its byte; 0: none
     qsizetype m_dropped = 0;
 };
 

@@ -1,0 +1,236 @@
+// Prints how long handbook-content takes:
+//  1. check and index over the sample handbook: whole runs of the program (start to exit), and
+//     the work alone inside one process, warm cache;
+//  2. the same over a generated folder: the sample with 1,000 more pages of about 30 KB with a
+//     picture each, all linked from the start page, so that check reads every one; index builds
+//     its 36 files there, and the page-to-index-text work is timed over all 1,000 pages as well.
+//     The peak resident memory of the program's runs is printed too.
+// It asserts nothing.
+
+#include "content_tool/content_check.h"
+#include "content_tool/index_builder.h"
+#include "content_tool/page_file.h"
+#include "search/cp1251.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <sys/resource.h>
+
+using namespace handbook;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPages = 1000;
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            qFatal("cannot copy %s", qPrintable(source));
+    }
+}
+
+// A whole run of the program, start to exit; the median of `runs`.
+double programMs(int runs, const QStringList &arguments)
+{
+    return medianMs(runs, [&] {
+        QProcess process;
+        process.start(QStringLiteral(HANDBOOK_CONTENT_TOOL), arguments);
+        if (!process.waitForFinished(600000))
+            qFatal("handbook-content did not finish");
+    });
+}
+
+// Peak resident memory of the largest child so far, in KB.
+long childPeakKb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+// Pages of the handbook's kind: a web archive with a windows-1251 HTML part of Russian text in
+// paragraphs, a picture part, and links to the start page and the next page.
+class PageMaker final
+{
+public:
+    PageMaker()
+    {
+        for (const QString &word :
+            u"погрузчик вилы груз мачта гидросистема насос тормоз рулевое управление оператор безопасность "
+            u"аккумулятор двигатель колесо подъем опускание грузоподъемность противовес кабина рычаг "
+            u"давление масло цилиндр скорость наклон каретка поддон стеллаж"_s.split(u' '))
+            m_words.append(toWindows1251(word).value());
+        QByteArray picture(8 * 1024, '\0');
+        for (char &byte : picture)
+            byte = char(m_random.bounded(256));
+        m_picture = picture.toBase64();
+    }
+
+    QByteArray page(int n, const QByteArray &next)
+    {
+        const QByteArray title = toWindows1251(u"Тема %1"_s.arg(n)).value();
+        QByteArray html
+            = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"
+              "<title>"
+            + title + "</title></head><body><p><a href=\"../INDEX.HTML\">INDEX</a> | <a href=\"" + next
+            + "\">next</a></p><h1>" + title + "</h1><img src=\"" + QByteArray::number(n)
+            + "_files/image001.png\">\r\n";
+        while (html.size() < 20 * 1024) {
+            html += "<p>";
+            for (int w = 0; w < 40; ++w)
+                html += m_words.at(m_random.bounded(int(m_words.size()))) + ' ';
+            html += "</p>\r\n";
+        }
+        html += "</body></html>\r\n";
+        const QByteArray location = "file:///C:/Handbook/teoria/more/" + QByteArray::number(n);
+        return "MIME-Version: 1.0\r\n"
+               "Content-Type: multipart/related; boundary=\"----=_NextPart_01\"; type=\"text/html\"\r\n\r\n"
+               "------=_NextPart_01\r\n"
+               "Content-Type: text/html; charset=\"windows-1251\"\r\n"
+               "Content-Transfer-Encoding: 8bit\r\n"
+               "Content-Location: "
+            + location + ".htm\r\n\r\n" + html
+            + "\r\n------=_NextPart_01\r\n"
+              "Content-Type: image/png\r\n"
+              "Content-Transfer-Encoding: base64\r\n"
+              "Content-Location: "
+            + location + "_files/image001.png\r\n\r\n" + m_picture + "\r\n------=_NextPart_01--\r\n";
+    }
+
+private:
+    QList<QByteArray> m_words;
+    QRandomGenerator m_random { 20260318 };
+    QByteArray m_picture;
+};
+
+// The sample handbook with 1,000 more pages in teoria/more, each linked from the start page and
+// chained to the next; topic pages 0 to 35 are generated ones too, so index reads pages of that
+// size.
+void makeLargeFolder(const QString &root)
+{
+    copyTree(QStringLiteral(HANDBOOK_SAMPLE_DIR), root);
+    PageMaker maker;
+    QByteArray start = "<html><head><title>1000</title></head><body><ul>\r\n";
+    for (int n = 0; n < kPages; ++n) {
+        const QByteArray name = QByteArray::number(n) + ".mht";
+        const QByteArray next = QByteArray::number((n + 1) % kPages) + ".mht";
+        const QByteArray page = maker.page(n, next);
+        writeFile(root + u"/teoria/more/"_s + QString::fromLatin1(name), page);
+        if (n < 36)
+            writeFile(root + u"/teoria/"_s + QString::fromLatin1(name), page);
+        start += "<li><a href=\"more/" + name + "\">" + name + "</a></li>\r\n";
+    }
+    start += "</ul></body></html>\r\n";
+    writeFile(root + u"/teoria/INDEX.HTML"_s, start);
+}
+
+qint64 treeBytes(const QString &root)
+{
+    qint64 bytes = 0;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
+void sample()
+{
+    std::printf(
+        "1. The sample handbook (%.0f KB), warm cache\n", double(treeBytes(HANDBOOK_SAMPLE_DIR)) / 1024);
+    QTemporaryDir copy;
+    copyTree(QStringLiteral(HANDBOOK_SAMPLE_DIR), copy.path());
+
+    CheckReport report;
+    const double checkMs = medianMs(20, [&] { report = checkContentFolder(copy.path()); });
+    const double indexMs = medianMs(20, [&] { buildIndexFiles(copy.path(), true, {}); });
+    std::printf("   work alone, median of 20:    check %7.1f ms (%d pages, %d index files, %lld findings)\n"
+                "                                index --force %7.1f ms (36 files)\n",
+        checkMs, report.pages, report.indexFiles, static_cast<long long>(report.findings.size()), indexMs);
+    const double checkRun = programMs(10, { u"check"_s, copy.path() });
+    const double indexRun = programMs(10, { u"index"_s, u"--force"_s, copy.path() });
+    std::printf("   whole program, median of 10: check %7.1f ms, index --force %7.1f ms (goal < 1000 ms)\n",
+        checkRun, indexRun);
+}
+
+void largeFolder()
+{
+    QTemporaryDir dir;
+    makeLargeFolder(dir.path());
+    std::printf("\n2. The sample plus %d generated pages of about 30 KB with a picture each (%.1f MB)\n",
+        kPages, double(treeBytes(dir.path())) / 1e6);
+
+    // Index first: the sample's own index files do not describe the generated pages.
+    const double indexMs = medianMs(5, [&] { buildIndexFiles(dir.path(), true, {}); });
+    CheckReport report;
+    const double checkMs = medianMs(5, [&] { report = checkContentFolder(dir.path()); });
+    std::printf("   work alone, median of 5:     index --force %7.1f ms (36 files)\n"
+                "                                check %7.1f ms (%d pages, %lld findings), %.2f ms a page\n",
+        indexMs, checkMs, report.pages, static_cast<long long>(report.findings.size()),
+        checkMs / report.pages);
+    qint64 bytes = 0;
+    const double textMs = medianMs(3, [&] {
+        bytes = 0;
+        for (int n = 0; n < kPages; ++n)
+            bytes += indexTextOf(readPageFile(dir.filePath(u"teoria/more/%1.mht"_s.arg(n)))).bytes.size();
+    });
+    std::printf("   index text of all %d pages, median of 3: %7.1f ms, %.2f ms a page, %.1f MB of text\n",
+        kPages, textMs, textMs / kPages, double(bytes) / 1e6);
+
+    const double indexRun = programMs(3, { u"index"_s, u"--force"_s, dir.path() });
+    const double checkRun = programMs(3, { u"check"_s, dir.path() });
+    std::printf("   whole program, median of 3:  index --force %7.1f ms, check %7.1f ms\n"
+                "   peak resident memory of any run of the program: %ld KB\n",
+        indexRun, checkRun, childPeakKb());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    sample();
+    largeFolder();
+    return 0;
+}
