@@ -49,7 +49,7 @@ constexpr TextRow kTexts[] = {
         u"language “%1” is not supported: ru or en" },
     { Text::UnreadableFolder, u"папка «%1» не читается", u"the folder “%1” cannot be read" },
     { Text::CheckSummary, u"Проверено страниц: %1, индексных файлов: %2. Ошибок: %3, замечаний: %4.",
-        u"Checked %1 pages and %2 index files: %3 errors, %4 hints." },
+        u"Checked %1 pages and %2 index files. Errors: %3, hints: %4." },
     { Text::Written, u"записан", u"written" },
     { Text::Kept, u"оставлен как есть: уже есть (--force перезапишет)",
         u"kept: it exists (--force replaces it)" },

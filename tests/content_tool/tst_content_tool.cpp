@@ -133,7 +133,7 @@ void TestContentTool::reportHasOneLinePerFinding_data()
                u"from the word processor as a single-file web page (.mht) under this name"_s,
                u"poisk/12.txt: the text is UTF-8, not windows-1251: its title shows garbled and no search "
                u"finds anything in it — save the file in the windows-1251 (Cyrillic Windows) encoding"_s,
-               u"Checked 45 pages and 36 index files: 3 errors, 0 hints."_s,
+               u"Checked 45 pages and 36 index files. Errors: 3, hints: 0."_s,
            };
 }
 
