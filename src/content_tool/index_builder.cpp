@@ -162,9 +162,12 @@ private:
         if (page.problem || page.malformed) {
             const QString pageShown = shown(pagePath);
             if (page.problem && page.problem->missing) {
+                // Every indexed page is a file the program asks for, by its topic if it has one.
                 const auto file = std::find_if(files.cbegin(), files.cend(),
                     [&](const ProgramFile &f) { return f.isPage() && f.indexNumber == n; });
-                result.findings.append(file->missing(pageShown));
+                result.findings.append(file != files.cend()
+                        ? file->missing(pageShown)
+                        : Finding { Message::MissingSearchPage, pageShown, { QString::number(n) } });
             } else if (page.problem) {
                 result.findings.append({ page.problem->message, pageShown, page.problem->args });
             } else {
