@@ -44,6 +44,8 @@ private Q_SLOTS:
         // Nothing to go back to: the click starts no load and leaves the history as it is. The
         // engine drops such a step at once, so there is nothing to wait for.
         QVERIFY(!view()->history()->canGoBack());
+        // The title shows before the start page has finished loading.
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->page()->isLoading(), 20000);
         QSignalSpy started(view(), &QWebEngineView::loadStarted);
         clickButton(ui.sBitBtn4);
         QVERIFY(!view()->page()->isLoading());
