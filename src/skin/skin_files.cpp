@@ -216,6 +216,9 @@ std::unique_ptr<SkinFiles> SkinFiles::openPacked(const QString &path)
 
 std::unique_ptr<SkinFiles> SkinFiles::openPackedBytes(QByteArray bytes, const QString &label)
 {
+    // libzip takes no bytes at all for an empty archive; a skin file that is empty is damaged.
+    if (bytes.isEmpty())
+        throw SkinError(QStringLiteral("%1: the file is empty").arg(label));
     return std::make_unique<PackedSkin>(std::move(bytes), label);
 }
 

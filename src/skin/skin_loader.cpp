@@ -255,7 +255,7 @@ Skin loadSkin(SkinFiles &files, const QString &name)
     if (!files.contains(OptionsName))
         throw SkinError(QStringLiteral("%1: \"%2\" is missing").arg(files.label(), OptionsName));
     const QString label = files.labelOf(OptionsName);
-    const OptionsFile options = OptionsFile::parse(files.read(OptionsName, OptionsFile::MaxBytes + 1), label);
+    const OptionsFile options = OptionsFile::parse(files.read(OptionsName, OptionsFile::MaxBytes), label);
     return readSkin(options, files, label, name);
 }
 
