@@ -302,7 +302,8 @@ void SkinStyle::drawControl(
             drawEditFrame(*s, option, painter, false);
             return;
         }
-        if (s->name == Panel || s->name == PanelLow) {
+        // Only a panel itself has the raised or sunken edge, not the labels and frames on it.
+        if ((s->name == Panel || s->name == PanelLow) && widget->property(SectionProperty).isValid()) {
             drawBevel(*s, option->rect.adjusted(0, 0, -1, -1), s->name == Panel, painter);
             return;
         }

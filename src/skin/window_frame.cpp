@@ -90,6 +90,13 @@ WindowFrame::WindowFrame(QWidget *window, const SkinSection &look)
     const QMargins margins = frameMargins();
     window->setContentsMargins(margins);
     const QSize framed = client.grownBy(margins);
+    // A window of fixed size keeps its client area's size fixed.
+    if (window->minimumSize() != QSize(0, 0))
+        window->setMinimumSize(window->minimumSize().grownBy(margins));
+    if (window->maximumWidth() < QWIDGETSIZE_MAX)
+        window->setMaximumWidth(window->maximumWidth() + margins.left() + margins.right());
+    if (window->maximumHeight() < QWIDGETSIZE_MAX)
+        window->setMaximumHeight(window->maximumHeight() + margins.top() + margins.bottom());
     QRect after(QPoint(), framed);
     after.moveCenter(before.center());
     window->setGeometry(after);
