@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -28,6 +27,18 @@ bool isEditLike(const QWidget *w)
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractItemView *>(w)
         || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w)
         || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// The toolkit's own dialogs the program opens (the error box, the print dialog) and their kin.
+bool isStandardDialog(const QWidget *w)
+{
+    for (const char *name :
+        { "QMessageBox", "QAbstractPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog", "QFileDialog",
+            "QInputDialog", "QProgressDialog", "QErrorMessage", "QColorDialog", "QFontDialog" }) {
+        if (w->inherits(name))
+            return true;
+    }
+    return false;
 }
 
 QPixmap pixmap(const QImage &image)
@@ -130,10 +141,9 @@ QPalette SkinStyle::dialogPalette() const
 void SkinStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    // The program's own dialogs take the skin's colours; a window without a frame (the splash
-    // screen) keeps its own look.
-    if (widget->isWindow() && qobject_cast<QDialog *>(widget)
-        && !(widget->windowFlags() & Qt::FramelessWindowHint)
+    // The program's standard dialogs take the skin's colours; the program's own windows are
+    // skinned by their providers or not at all (the splash screen).
+    if (widget->isWindow() && isStandardDialog(widget) && !(widget->windowFlags() & Qt::FramelessWindowHint)
         && !widget->property(SectionProperty).isValid()) {
         widget->setProperty(SectionProperty, Panel);
         widget->setPalette(dialogPalette());

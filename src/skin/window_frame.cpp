@@ -83,7 +83,9 @@ WindowFrame::WindowFrame(QWidget *window, const SkinSection &look)
     const Qt::WindowFlags flags = window->windowFlags();
     const QRect before = window->geometry();
     const QSize client = window->size();
-    window->setWindowFlags(flags | Qt::FramelessWindowHint);
+    // Only the window's type stays: Qt drops the frameless hint of a window that also asks for
+    // a customised title bar.
+    window->setWindowFlags((flags & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     m_background
         = m_look.texture.isNull() ? QBrush(m_look.normal.color) : QBrush(QPixmap::fromImage(m_look.texture));
 
