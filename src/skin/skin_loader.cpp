@@ -208,7 +208,9 @@ private:
         if (img.isNull())
             throw SkinError(QStringLiteral("%1: the PNG image cannot be read (%2)")
                                 .arg(m_files.labelOf(name), reader.errorString()));
-        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Opaque images stay opaque: they draw faster and need no conversion.
+        if (img.hasAlphaChannel())
+            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_images.insert(name, img);
         return img;
     }

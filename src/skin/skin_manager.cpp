@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace handbook {
 
 namespace {
@@ -27,6 +29,28 @@ QList<SkinProvider *> &providers()
 }
 
 const QString Frame = QStringLiteral("FRAME");
+
+// Fonts are the controls' own: each keeps its face and size. Colours are the skin's: the window
+// definition's style sheets go.
+void dropStyleSheets(QWidget *window)
+{
+    window->ensurePolished();
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    if (std::none_of(
+            widgets.cbegin(), widgets.cend(), [](const QWidget *w) { return !w->styleSheet().isEmpty(); }))
+        return;
+    QList<QFont> fonts;
+    fonts.reserve(widgets.size());
+    for (const QWidget *w : std::as_const(widgets))
+        fonts.append(w->font());
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!w->styleSheet().isEmpty())
+            w->setStyleSheet(QString());
+    }
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        widgets.at(i)->setFont(fonts.at(i));
+}
 
 } // namespace
 
@@ -106,6 +130,11 @@ void SkinManager::applyToApplication()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     if (!m_style) {
+        // The style sheets go before the style changes, so that the change repolishes plain widgets.
+        for (SkinProvider *provider : SkinProvider::all()) {
+            if (!WindowFrame::of(provider->window()))
+                dropStyleSheets(provider->window());
+        }
         QStyle *current = QApplication::style();
         m_previousStyle = current->name();
         m_style = new SkinStyle(m_skin, QStyleFactory::create(m_previousStyle));
@@ -122,27 +151,12 @@ void SkinManager::skinWindow(QWidget *window)
         return;
     const SkinStyle &style = *m_style;
 
-    // Fonts are the controls' own: keep each one's face and size. Colours are the skin's: the
-    // window definition's style sheets go.
-    window->ensurePolished();
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    QList<QFont> fonts;
-    fonts.reserve(widgets.size());
-    for (const QWidget *w : std::as_const(widgets))
-        fonts.append(w->font());
-    for (QWidget *w : std::as_const(widgets)) {
-        if (!w->styleSheet().isEmpty())
-            w->setStyleSheet(QString());
-    }
-    for (qsizetype i = 0; i < widgets.size(); ++i)
-        widgets.at(i)->setFont(fonts.at(i));
+    dropStyleSheets(window);
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
 
     window->setProperty(SkinStyle::SectionProperty, Frame);
     window->setPalette(style.paletteFor(m_skin->section(Frame)));
-    for (QWidget *w : std::as_const(widgets)) {
-        if (w == window)
-            continue;
+    for (QWidget *w : widgets) {
         const QString name = w->property(SkinStyle::SectionProperty).toString();
         const auto it = m_skin->sections.constFind(name);
         if (it == m_skin->sections.constEnd()) {

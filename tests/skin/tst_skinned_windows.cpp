@@ -14,6 +14,7 @@
 #include "support/skin_fixture.h"
 #include "support/test_main.h"
 
+#include <QCursor>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -299,6 +300,40 @@ private Q_SLOTS:
         QCOMPARE(box.palette().color(QPalette::Base), skin.section(QStringLiteral("EDIT")).normal.color);
     }
 
+    // Raised, lit under the mouse, sunk while pressed, ringed with the keyboard focus: four looks.
+    void buttonsShowTheirStates()
+    {
+        Form3->hide(); // it stands over the main window's middle
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QPushButton *button = Form1->ui().sBitBtn7;
+        const auto look = [button] { return button->grab().toImage(); };
+        QCursor::setPos(Form1->ui().sPanel3->mapToGlobal(QPoint(2, 2)));
+        QTRY_VERIFY(!button->underMouse());
+        const QImage normal = look();
+        QCursor::setPos(button->mapToGlobal(button->rect().center())); // the X pointer itself
+        QTRY_VERIFY(button->underMouse());
+        const QImage hover = look();
+        button->setDown(true);
+        const QImage pressed = look();
+        button->setDown(false);
+        QCursor::setPos(Form1->ui().sPanel3->mapToGlobal(QPoint(2, 2)));
+        QTRY_VERIFY(!button->underMouse());
+        Form1->ui().sEdit1->setFocus();
+        QTest::keyClick(Form1->ui().sEdit1, Qt::Key_Tab); // the keyboard's focus, shown as such
+        QTRY_VERIFY(button->hasFocus());
+        const QImage focused = look();
+        const QList<QImage> all { normal, hover, pressed, focused };
+        for (int i = 0; i < all.size(); ++i) {
+            for (int j = i + 1; j < all.size(); ++j)
+                QVERIFY2(all.at(i) != all.at(j),
+                    qPrintable(QStringLiteral("looks %1 and %2 are the same").arg(i).arg(j)));
+        }
+        // Pressed is darker than raised: the face sinks.
+        QVERIFY(
+            meanOf(pressed, QRect(2, 2, 6, 28)).lightness() < meanOf(normal, QRect(2, 2, 6, 28)).lightness());
+    }
+
     void captionDragMovesTheWindow()
     {
         WindowFrame *frame = WindowFrame::of(Form1);
@@ -335,7 +370,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!Form1->isMinimized());
 
         // The help window's only button hides it; the main window's close ends the program.
-        QVERIFY(Form3->isVisible());
+        Form3->ShowOnTop(Form1);
+        QVERIFY(QTest::qWaitForWindowExposed(Form3));
         QTest::mouseClick(WindowFrame::of(Form3)->button(FrameButton::Kind::Close), Qt::LeftButton);
         QTRY_VERIFY(!Form3->isVisible());
         QSignalSpy closed(Form1, &TForm1::closed);
