@@ -320,6 +320,7 @@ private Q_SLOTS:
         QCursor::setPos(Form1->ui().sPanel3->mapToGlobal(QPoint(2, 2)));
         QTRY_VERIFY(!button->underMouse());
         Form1->ui().sEdit1->setFocus();
+        QTRY_VERIFY(Form1->ui().sEdit1->hasFocus());
         QTest::keyClick(Form1->ui().sEdit1, Qt::Key_Tab); // the keyboard's focus, shown as such
         QTRY_VERIFY(button->hasFocus());
         const QImage focused = look();
