@@ -17,6 +17,8 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -159,6 +161,15 @@ QColor skinnedColour(const Probe &probe, const handbook::Skin &skin)
     return s.normal.color;
 }
 
+int resultRowHeight()
+{
+    QListWidget *list = Form1->ui().sListBox1;
+    list->addItem(QStringLiteral("Введение"));
+    const int height = list->visualItemRect(list->item(0)).height();
+    list->clear();
+    return height;
+}
+
 bool waitExposed(QWidget *window)
 {
     return QTest::qWaitForWindowExposed(window);
@@ -197,6 +208,7 @@ private Q_SLOTS:
         m_platformButton = QApplication::palette().color(QPalette::Button);
         for (const Probe &probe : probes())
             m_unskinned.insert(probe.row, sampleOf(probe));
+        m_rowHeights.append(resultRowHeight());
         handbook::releaseWindowSet();
 
         // With it, from the program folder although the working directory is elsewhere.
@@ -205,6 +217,7 @@ private Q_SLOTS:
         showEverything();
         for (const Probe &probe : probes())
             m_skinned.insert(probe.row, sampleOf(probe));
+        m_rowHeights.append(resultRowHeight());
         QVERIFY(m_errors.isEmpty());
     }
     void cleanupTestCase()
@@ -290,16 +303,37 @@ private Q_SLOTS:
         QVERIFY(!Logo->property(handbook::SkinStyle::SectionProperty).isValid());
     }
 
+    void resultRowsKeepTheirHeight() { QCOMPARE(m_rowHeights, QList<int>({ 16, 16 })); }
+
+    void dialogsTakeTheSkinsColours_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addRow("error box") << false;
+        QTest::addRow("print dialog") << true;
+    }
     void dialogsTakeTheSkinsColours()
     {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("handbook"), QStringLiteral("message"),
-            QMessageBox::Ok, Form1);
-        box.ensurePolished();
+        QFETCH(bool, print);
+        QPrinter printer;
+        std::unique_ptr<QDialog> dialog;
+        if (print)
+            dialog = std::make_unique<QPrintDialog>(&printer, Form1);
+        else
+            dialog = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("handbook"),
+                QStringLiteral("message"), QMessageBox::Ok, Form1);
+        dialog->ensurePolished();
         const handbook::Skin &skin = *Form1->sSkinManager1().skin();
-        QCOMPARE(box.palette().color(QPalette::Button), skin.section(QStringLiteral("BUTTON")).normal.color);
-        QCOMPARE(box.palette().color(QPalette::WindowText),
+        QCOMPARE(
+            dialog->palette().color(QPalette::Button), skin.section(QStringLiteral("BUTTON")).normal.color);
+        QCOMPARE(dialog->palette().color(QPalette::WindowText),
             skin.section(QStringLiteral("PANEL")).normal.textColor);
-        QCOMPARE(box.palette().color(QPalette::Base), skin.section(QStringLiteral("EDIT")).normal.color);
+        QCOMPARE(dialog->palette().color(QPalette::Base), skin.section(QStringLiteral("EDIT")).normal.color);
+        // Its buttons are drawn by the skin's "BUTTON" section.
+        const auto *style = qobject_cast<const handbook::SkinStyle *>(dialog->style());
+        QVERIFY(style);
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        QVERIFY(!buttons.isEmpty());
+        QCOMPARE(style->sectionOf(buttons.first())->name, QStringLiteral("BUTTON"));
     }
 
     // Raised, lit under the mouse, sunk while pressed, ringed with the keyboard focus: four looks.
@@ -433,6 +467,7 @@ private:
     QColor m_platformButton;
     QHash<QString, QColor> m_unskinned;
     QHash<QString, QColor> m_skinned;
+    QList<int> m_rowHeights; // without, with the skin
 };
 
 HANDBOOK_TEST_MAIN(TestSkinnedWindows)
