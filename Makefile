@@ -1,7 +1,7 @@
 # The two commands a new user needs:
 #   make run    installs what is missing, builds, and starts the program on the sample handbook
 #   make test   installs what is missing, builds, and runs every test (normal and sanitizer builds)
-.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample clean
+.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample screenshots clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -46,6 +46,11 @@ test: check test-default test-asan fuzz
 
 bench: build
 	scripts/with-xvfb.sh scripts/run-benchmarks.sh build/default
+
+# The skinned windows as docs/main-window.png and docs/help-window.png, shot under Xvfb.
+screenshots: build
+	cmake --build --preset default -j $(JOBS) --target handbook_screenshots
+	QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu scripts/with-xvfb.sh build/default/screenshots/handbook_screenshots docs
 
 sample:
 	python3 tools/make_sample.py sample

@@ -19,6 +19,8 @@ TForm3::TForm3(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
     m_ui.sTreeView1->setNodes(handbook::helpContentsNodes());
+    // Drawn by the default manager's skin as a whole window, its tree as "EDIT".
+    new handbook::SkinProvider(this);
 
     connectHandler(m_ui.sTreeView1, &handbook::ContentsTree::mouseClicked, this, &TForm3::sTreeView1Click);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/skin_manager.h"
 #include "ui_tform3.h"
 
 #include <QPoint>
@@ -19,6 +20,8 @@ public:
 
     // The window's controls, by name.
     const Ui::TForm3 &ui() const { return m_ui; }
+    // The window's own skin manager: not the default one, it names no skin and changes nothing.
+    const handbook::SkinManager &sSkinManager1() const { return m_sSkinManager1; }
 
     // Shows the window without making it modal, or brings it to the front when it is shown.
     // The first time it is centred over `owner` (the main window); afterwards it comes back
@@ -33,5 +36,6 @@ protected:
 
 private:
     Ui::TForm3 m_ui;
+    handbook::SkinManager m_sSkinManager1 { handbook::SkinManagerDefinition { {}, {}, false } };
     std::optional<QPoint> m_lastPlace; // the frame's top left when last hidden
 };

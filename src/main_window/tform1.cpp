@@ -29,6 +29,8 @@ TForm1::TForm1(QWidget *parent)
     m_ui.sTreeView1->setNodes(handbook::contentsNodes());
     // The search field's key press filter: only lower-case Cyrillic letters and backspace are typed.
     handbook::SearchFieldKeyFilter::install(m_ui.sEdit1);
+    // Drawn by the skin as a whole window once the default manager has one.
+    new handbook::SkinProvider(this);
 
     connectHandler(m_ui.sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
     connectHandler(m_ui.sBitBtn2, &QPushButton::clicked, this, &TForm1::sBitBtn2Click);
@@ -50,9 +52,16 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
+handbook::SkinManagerDefinition TForm1::skinManagerDefinition()
+{
+    return { handbook::storedSkinFolder(), QStringLiteral("Wood"), true };
+}
+
 void TForm1::FormCreate()
 {
     using namespace handbook;
+    m_sSkinManager1.setSkinDirectory(programFolder());
+    m_sSkinManager1.setActive(true);
     checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), kStartPage)));
     m_ui.sTreeView1->expandAll();
 }

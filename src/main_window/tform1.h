@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/skin_manager.h"
 #include "ui_tform1.h"
 
 #include <QWidget>
@@ -18,6 +19,8 @@ public:
 
     // The window's controls, by name.
     const Ui::TForm1 &ui() const { return m_ui; }
+    // The program's default skin manager.
+    const handbook::SkinManager &sSkinManager1() const { return m_sSkinManager1; }
 
     void FormCreate();
     void FormShow();
@@ -43,4 +46,9 @@ private:
     static void togglePane(handbook::ImageButton *button, QWidget *pane);
 
     Ui::TForm1 m_ui;
+    // Created before the controls, as the window definition is read: it looks for its skin in the
+    // stored folder at once.
+    handbook::SkinManager m_sSkinManager1 { skinManagerDefinition() };
+
+    static handbook::SkinManagerDefinition skinManagerDefinition();
 };

@@ -1,5 +1,7 @@
 #include "search/type_ahead_list_box.h"
 
+#include <QStyledItemDelegate>
+
 #include <QKeyEvent>
 
 #include <chrono>
@@ -18,11 +20,40 @@ qint64 steadyMilliseconds()
 
 } // namespace
 
+namespace {
+
+// Draws rows as usual, only at the list's fixed height.
+class FixedRowDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit FixedRowDelegate(const int &height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    { }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return m_height > 0 ? QSize(natural.width(), m_height) : natural;
+    }
+
+private:
+    const int &m_height;
+};
+
+} // namespace
+
 TypeAheadListBox::TypeAheadListBox(QWidget *parent)
     : QListWidget(parent)
     , m_clock(steadyMilliseconds)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new FixedRowDelegate(m_rowHeight, this));
+}
+
+void TypeAheadListBox::setRowHeight(int pixels)
+{
+    m_rowHeight = std::max(0, pixels);
+    doItemsLayout();
 }
 
 void TypeAheadListBox::setClock(Clock clock)

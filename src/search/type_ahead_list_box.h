@@ -17,6 +17,9 @@ class TypeAheadListBox final : public QListWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TypeAheadListBox)
+    // Every row this many pixels high, as the window definition gives it; 0 leaves it to the font.
+    // A property of the list rather than a style sheet rule, so it holds under any style or skin.
+    Q_PROPERTY(int rowHeight READ rowHeight WRITE setRowHeight)
 
 public:
     // Milliseconds on a clock that never goes back.
@@ -24,6 +27,9 @@ public:
     static constexpr qint64 kTypingPauseMs = 500;
 
     explicit TypeAheadListBox(QWidget *parent = nullptr);
+
+    int rowHeight() const { return m_rowHeight; }
+    void setRowHeight(int pixels);
 
     // Replaces the clock that typing pauses are measured with (tests step it by hand).
     void setClock(Clock clock);
@@ -39,6 +45,7 @@ private:
     void typeCharacter(QChar ch);
 
     Clock m_clock;
+    int m_rowHeight = 0;
     QString m_typed;
     std::optional<qint64> m_lastTypedAt;
 };
