@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    const QString target = args.at(2);
+    const QString &target = args.at(2);
     QDir().mkpath(QFileInfo(target).absolutePath());
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(target).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
