@@ -154,13 +154,18 @@ void TForm1::sBitBtn7Click()
         [this](const handbook::SearchHit &hit) {
             m_ui.sListBox1->addItem(hit.title);
             m_ui.sListBox2->addItem(hit.pagePath);
+            // The word this page was found by, for the viewer to mark in it.
+            m_ui.sListBox2->item(m_ui.sListBox2->count() - 1)->setData(Qt::UserRole, m_ui.sEdit1->text());
         });
 }
 
 void TForm1::sListBox1Click()
 {
     for (int row = 0; row < m_ui.sListBox1->count(); ++row) {
-        if (m_ui.sListBox1->item(row)->isSelected())
-            handbook::checkViewer(m_ui.WebBrowser1->Navigate(m_ui.sListBox2->item(row)->text()));
+        if (m_ui.sListBox1->item(row)->isSelected()) {
+            const QListWidgetItem *page = m_ui.sListBox2->item(row);
+            handbook::checkViewer(
+                m_ui.WebBrowser1->NavigateMarking(page->text(), page->data(Qt::UserRole).toString()));
+        }
     }
 }

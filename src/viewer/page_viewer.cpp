@@ -1,10 +1,12 @@
 #include "viewer/page_viewer.h"
 
 #include "core/errors.h"
+#include "viewer/find_bar.h"
 #include "viewer/handbook_page.h"
 #include "viewer/page_printer.h"
 #include "viewer/page_scheme.h"
 #include "viewer/page_server.h"
+#include "viewer/reader_tools.h"
 #include "viewer/sandbox.h"
 
 #include <QCoreApplication>
@@ -40,6 +42,8 @@ PageViewer::PageViewer(QWidget *parent)
     // navigations the viewer can show.
     m_view->setPage(new HandbookPage(*m_server, profile, m_view));
     m_printer = new PagePrinter(m_view); // it listens to the page set above
+    m_tools = new ReaderTools(m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); });
+    layout->addWidget(m_tools->findBar());
 }
 
 PageViewer::~PageViewer() = default;
@@ -53,9 +57,20 @@ void PageViewer::prepareProcess()
 
 ViewerStatus PageViewer::Navigate(const QString &path)
 {
+    return open(path, QString());
+}
+
+ViewerStatus PageViewer::NavigateMarking(const QString &path, const QString &word)
+{
+    return open(path, word);
+}
+
+ViewerStatus PageViewer::open(const QString &path, const QString &markedWord)
+{
     const QUrl url = m_server->urlFor(path);
     if (path.isEmpty() || !url.isValid())
         return ViewerStatus::failure(kInvalidArgument, QStringLiteral("The parameter is incorrect."));
+    m_tools->markAfterLoad(url, markedWord);
     m_view->load(url);
     if (m_navigateObserver)
         m_navigateObserver(path);
@@ -93,6 +108,16 @@ QWebEngineView *PageViewerTesting::view(const PageViewer &viewer)
 PagePrinter *PageViewerTesting::printer(const PageViewer &viewer)
 {
     return viewer.m_printer;
+}
+
+FindBar *PageViewerTesting::findBar(const PageViewer &viewer)
+{
+    return viewer.m_tools->findBar();
+}
+
+QWidget *PageViewerTesting::failurePage(const PageViewer &viewer)
+{
+    return viewer.m_tools->failurePage();
 }
 
 QString PageViewerTesting::requestedPath(const PageViewer &viewer)

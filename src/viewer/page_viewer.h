@@ -11,12 +11,16 @@ class QWebEngineProfile;
 
 namespace handbook {
 
+class FindBar;
 class PagePrinter;
 class PageServer;
+class ReaderTools;
 
 // The embedded page viewer. It shows the handbook's web archives and HTML pages from local
-// paths and keeps its own history. The program only ever calls these four operations; it
-// reads nothing back and handles none of the viewer's events.
+// paths and keeps its own history. The program only ever calls these four operations, and
+// NavigateMarking for a page found by a word; it reads nothing back and handles none of the
+// viewer's events. What a reader does inside the viewer (keys, mouse buttons, find, zoom, the
+// context menu) the viewer carries out itself.
 class PageViewer final : public QWidget
 {
     Q_OBJECT
@@ -32,6 +36,10 @@ public:
     // Shows the file at a local path; it becomes the newest entry of the history. Returns at
     // once, before loading ends.
     ViewerStatus Navigate(const QString &path);
+    // Navigate, and once that page has loaded, every occurrence of `word` in its visible text is
+    // marked, ignoring case, and the first is scrolled into view. The marks go when another page
+    // opens, on Esc, and when the reader uses the find bar.
+    ViewerStatus NavigateMarking(const QString &path, const QString &word);
     ViewerStatus GoBack();
     ViewerStatus GoForward();
     ViewerStatus ExecWB(int command, int option);
@@ -43,9 +51,12 @@ public:
 private:
     friend struct PageViewerTesting;
 
+    ViewerStatus open(const QString &path, const QString &markedWord);
+
     PageServer *m_server = nullptr;
     QWebEngineView *m_view = nullptr;
     PagePrinter *m_printer = nullptr;
+    ReaderTools *m_tools = nullptr;
     std::function<void(const QString &)> m_navigateObserver; // set by tests only
 };
 
@@ -55,6 +66,9 @@ struct PageViewerTesting
 {
     static QWebEngineView *view(const PageViewer &viewer);
     static PagePrinter *printer(const PageViewer &viewer);
+    static FindBar *findBar(const PageViewer &viewer);
+    // The viewer's own page for a page it could not show; visible while it is shown.
+    static QWidget *failurePage(const PageViewer &viewer);
     // The local file of the page the viewer was last asked to show (the pending one while it
     // loads); empty when none.
     static QString requestedPath(const PageViewer &viewer);

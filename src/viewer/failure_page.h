@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui_failure_page.h"
+
+#include <QWidget>
+
+namespace handbook {
+
+// The viewer's own page for a page the engine could not show: it lies over the web view, which
+// keeps its history underneath, so Back and Forward go on as before.
+class FailurePage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FailurePage)
+public:
+    // Covers `view`, a widget beside it in `parent`, whenever shown.
+    FailurePage(QWidget *view, QWidget *parent);
+    ~FailurePage() override;
+
+    // Shows the page over the view; it takes the focus when the viewer had it.
+    void cover();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Ui::FailurePage m_ui;
+    QWidget *m_view = nullptr;
+};
+
+} // namespace handbook

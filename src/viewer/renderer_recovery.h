@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QWebEnginePage>
+
+class QWebEngineView;
+
+namespace handbook {
+
+class FailurePage;
+
+// Brings a page back when its renderer process dies: the view reloads it, up to three times in
+// a row within a minute. After that the viewer shows its own page saying that the page could
+// not be shown, until the reader goes elsewhere (another page, Back, Forward).
+class RendererRecovery final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RendererRecovery)
+public:
+    static constexpr qsizetype kMaxReloads = 3;
+    static constexpr qint64 kWindowMs = 60 * 1000;
+
+    // The failure page is made a child of `viewer`, over `view`.
+    RendererRecovery(QWebEngineView *view, QWidget *viewer);
+    ~RendererRecovery() override;
+
+    FailurePage *failurePage() const { return m_failurePage; }
+
+private:
+    void terminated(QWebEnginePage::RenderProcessTerminationStatus status);
+    void loadStarted();
+
+    QWebEngineView *m_view = nullptr;
+    FailurePage *m_failurePage = nullptr;
+    QElapsedTimer m_clock;
+    QList<qint64> m_reloads; // when the last reloads were started, by m_clock
+    bool m_reloading = false; // the next load is a reload of ours
+};
+
+} // namespace handbook

@@ -1,0 +1,57 @@
+#include "viewer/viewer_context_menu.h"
+
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+namespace handbook {
+
+ViewerContextMenu::ViewerContextMenu(QWebEngineView *view)
+    : QObject(view)
+    , m_view(view)
+{
+    // The view then asks for a menu instead of showing the engine's own.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &ViewerContextMenu::popUp);
+}
+
+ViewerContextMenu::~ViewerContextMenu() = default;
+
+void ViewerContextMenu::popUp(const QPoint &position)
+{
+    QMenu *menu = build();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_view->mapToGlobal(position));
+}
+
+QMenu *ViewerContextMenu::build()
+{
+    auto *menu = new QMenu(m_view);
+    QWebEnginePage *page = m_view->page();
+    const QWebEngineContextMenuRequest *request = m_view->lastContextMenuRequest();
+    const auto command = [this, menu](const QString &text, ViewerCommand command) {
+        return menu->addAction(text, this, [this, command] { Q_EMIT commandRequested(command); });
+    };
+    const auto engine = [page, menu](const QString &text, QWebEnginePage::WebAction action) {
+        return menu->addAction(text, page, [page, action] { page->triggerAction(action); });
+    };
+
+    if (request && request->linkUrl().isValid()) {
+        engine(QStringLiteral("Открыть"), QWebEnginePage::OpenLinkInThisWindow);
+        engine(QStringLiteral("Копировать адрес ссылки"), QWebEnginePage::CopyLinkToClipboard);
+        menu->addSeparator();
+    }
+    command(QStringLiteral("Назад"), ViewerCommand::Back)->setEnabled(m_view->history()->canGoBack());
+    command(QStringLiteral("Вперёд"), ViewerCommand::Forward)->setEnabled(m_view->history()->canGoForward());
+    menu->addSeparator();
+    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy)->setEnabled(page->hasSelection());
+    engine(QStringLiteral("Выделить всё"), QWebEnginePage::SelectAll);
+    menu->addSeparator();
+    command(QStringLiteral("Найти на странице"), ViewerCommand::Find);
+    command(QStringLiteral("Печать"), ViewerCommand::Print);
+    command(QStringLiteral("Масштаб 100 %"), ViewerCommand::ZoomReset);
+    return menu;
+}
+
+} // namespace handbook
