@@ -6,8 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
 
 #include <optional>
 
@@ -134,7 +140,50 @@ private Q_SLOTS:
         QCOMPARE(ui.sListBox2->count(), 0);
     }
 
+    void openedResultMarksTheSearchedWord()
+    {
+        QVERIFY(copyFolder(
+            QStringLiteral(HANDBOOK_SAMPLE_DIR "/teoria"), m_dir->filePath(QStringLiteral("teoria"))));
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sEdit1->setText(QStringLiteral("насос"));
+        QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
+        const QStringList found = rows(ui);
+        const auto page19 = found.indexOf(QRegularExpression(QStringLiteral(".*\\|19\\.mht")));
+        QVERIFY(page19 >= 0); // the page that has the word with a capital too
+        ui.sEdit1->setText(QStringLiteral("шестерня")); // the word searched is marked, not the field's
+
+        QWebEngineView *view = handbook::PageViewerTesting::view(*ui.WebBrowser1);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {},
+            ui.sListBox1->visualItemRect(ui.sListBox1->item(page19)).center());
+        QCOMPARE(QFileInfo(m_opened->last()).fileName(), QStringLiteral("19.mht"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().first().toBool(), 20000);
+
+        // Every occurrence in the visible text, in any case, is marked: the index files hold
+        // lower-case words, the pages capitals too.
+        const QString count
+            = QStringLiteral("[document.querySelectorAll('mark[data-handbook-found]').length,"
+                             " (document.body.innerText.match(/насос/gi) || []).length,"
+                             " [...document.querySelectorAll('mark[data-handbook-found]')].filter("
+                             "     m => m.textContent.startsWith('Н')).length].join(' ')");
+        QStringList counts; // marks, occurrences, marks with a capital
+        QTRY_VERIFY_WITH_TIMEOUT((counts = script(view, count).split(u' ')).first().toInt() > 0, 20000);
+        QCOMPARE(counts.at(0), counts.at(1));
+        QVERIFY2(counts.at(2).toInt() > 0, qPrintable(counts.join(u' ')));
+    }
+
 private:
+    // Runs a script in the program's own script world of the page and waits for its result.
+    static QString script(QWebEngineView *view, const QString &source)
+    {
+        const auto answer = std::make_shared<std::optional<QString>>();
+        view->page()->runJavaScript(source, QWebEngineScript::ApplicationWorld,
+            [answer](const QVariant &value) { *answer = value.toString(); });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
+            return QString();
+        return **answer;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     fixture::MainWindow m_form;
     std::optional<fixture::ErrorLog> m_errors;

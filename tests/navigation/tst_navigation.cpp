@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QSignalSpy>
@@ -134,6 +135,44 @@ private Q_SLOTS:
         clickButton(m_form->ui().sBitBtn6);
         QVERIFY(!handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1)->isPrinting());
         QCOMPARE(finished.size(), 0);
+    }
+
+    void contextMenuPrintIsTheToolbarsPrint()
+    {
+        const Ui::TForm1 &ui = m_form->ui();
+        clickButton(ui.sBitBtn8);
+        QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
+        QTest::mouseClick(view()->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *print = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == u"Печать")
+                print = action;
+        QVERIFY(print);
+
+        // The viewer's own print: its dialog over the main window, and the page in the PDF.
+        const QString pdf = m_first.filePath(QStringLiteral("menu.pdf"));
+        QSignalSpy finished(
+            handbook::PageViewerTesting::printer(*ui.WebBrowser1), &handbook::PagePrinter::finished);
+        QWidget *dialogParent = nullptr;
+        QTimer poll; // the dialog runs its own event loop
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            dialogParent = dialog->parentWidget();
+            dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+            dialog->accept();
+        });
+        poll.start(20);
+        print->trigger();
+        menu->close();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(dialogParent, m_form);
+        QVERIFY(finished.first().first().toBool());
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
 private:
