@@ -5,6 +5,7 @@
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
+#include "viewer/find_bar.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -244,6 +246,36 @@ private Q_SLOTS:
         QVERIFY(tree->nodeAt(0)->isExpanded());
     }
 
+    void readerToolsActOnTheHelpViewerAlone()
+    {
+        // Both viewers show archives, pages of one web profile and one host.
+        QTest::mouseClick(Form1->ui().sBitBtn8, Qt::LeftButton);
+        QTRY_COMPARE(mainView()->title(), QStringLiteral("reference A"));
+        showHelp();
+        expandHelpTree();
+        clickNode(2);
+        QTRY_COMPARE(helpView()->title(), title(QStringLiteral("Poisk.mht"), QStringLiteral("A")));
+        helpView()->focusProxy()->setFocus();
+
+        // Its own history, by key and by mouse button.
+        QTest::keyClick(helpView()->focusProxy(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(helpView()->title(), title(QStringLiteral("Index.mht"), QStringLiteral("A")));
+        QTest::mouseClick(helpView()->focusProxy(), Qt::ForwardButton, {}, QPoint(100, 100));
+        QTRY_COMPARE(helpView()->title(), title(QStringLiteral("Poisk.mht"), QStringLiteral("A")));
+        QCOMPARE(mainView()->title(), QStringLiteral("reference A"));
+        QCOMPARE(mainView()->history()->currentItemIndex(), 1);
+
+        // Its own zoom and find bar.
+        QTest::keyClick(helpView()->focusProxy(), Qt::Key_Equal, Qt::ControlModifier);
+        QTRY_COMPARE(pixelRatio(helpView()), 110);
+        QCOMPARE(pixelRatio(mainView()), 100);
+        QTest::keyClick(helpView()->focusProxy(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(handbook::PageViewerTesting::findBar(*Form3->ui().WebBrowser1)->isVisible());
+        QVERIFY(!handbook::PageViewerTesting::findBar(*Form1->ui().WebBrowser1)->isVisible());
+        QCOMPARE(m_mainOpened->size(), 1); // the reference page only
+        QCOMPARE(m_errors->messages(), QStringList());
+    }
+
     void badHelpPages_data()
     {
         QTest::addColumn<QString>("damage");
@@ -292,6 +324,16 @@ private:
         Form3 = new TForm3;
         // FormCreate has asked for the start page; loading ends later, in the event loop.
         m_helpLoaded = std::make_unique<QSignalSpy>(helpView(), &QWebEngineView::loadFinished);
+    }
+    // The zoom a page is drawn at, in percent, as the page itself sees it.
+    static int pixelRatio(QWebEngineView *view)
+    {
+        const auto answer = std::make_shared<std::optional<double>>();
+        view->page()->runJavaScript(QStringLiteral("window.devicePixelRatio"),
+            [answer](const QVariant &value) { *answer = value.toDouble(); });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
+            return 0;
+        return qRound(**answer * 100);
     }
     static QWebEngineView *mainView() { return viewOf(Form1->ui().WebBrowser1); }
     static QWebEngineView *helpView() { return viewOf(Form3->ui().WebBrowser1); }

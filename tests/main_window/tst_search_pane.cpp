@@ -15,8 +15,6 @@
 #include <memory>
 #include <optional>
 
-#include <optional>
-
 namespace {
 
 // The rows of both lists, title and page path side by side.

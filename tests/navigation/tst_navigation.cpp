@@ -170,7 +170,7 @@ private Q_SLOTS:
         print->trigger();
         menu->close();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-        QCOMPARE(dialogParent, m_form);
+        QCOMPARE(dialogParent, m_form.form());
         QVERIFY(finished.first().first().toBool());
         QVERIFY(QFileInfo(pdf).size() > 0);
     }
