@@ -3,6 +3,7 @@
 #include "main_window/toolbar_panel.h"
 #include "support/main_window_fixture.h"
 #include "support/test_main.h"
+#include "viewer/find_bar.h"
 
 #include <QTemporaryDir>
 
@@ -78,6 +79,22 @@ private Q_SLOTS:
         auto *widget = m_form->findChild<QWidget *>(control);
         QVERIFY(widget);
         QTRY_COMPARE(rectOf(widget), rect);
+    }
+
+    void openFindBarLeavesTheLayout()
+    {
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sBitBtn1->click();
+        ui.sBitBtn2->click();
+        handbook::FindBar *bar = handbook::PageViewerTesting::findBar(*ui.WebBrowser1);
+        bar->open();
+        QVERIFY(bar->isVisible());
+        // The bar lives inside the viewer's width, however narrow: no pane and no window grows.
+        QTRY_COMPARE(rectOf(ui.WebBrowser1), QRect(215, 41, 273, 391));
+        QCOMPARE(m_form->size(), QSize(710, 437));
+        QCOMPARE(rectOf(ui.sPanel3), QRect(488, 41, 216, 391));
+        QCOMPARE(bar->geometry().bottom(), ui.WebBrowser1->height() - 1);
+        QCOMPARE(bar->width(), 273);
     }
 
     void buttonHintsImagesAndTabOrder()
