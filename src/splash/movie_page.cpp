@@ -1,0 +1,43 @@
+#include "splash/movie_page.h"
+
+#include <QColor>
+
+namespace handbook {
+
+MoviePage::MoviePage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+    setBackgroundColor(Qt::white);
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
+}
+
+MoviePage::~MoviePage() = default;
+
+void MoviePage::open(const QUrl &playerPage)
+{
+    m_allowed = playerPage;
+    load(playerPage);
+}
+
+bool MoviePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The program's own load is the only one; it happens once, so the allowance goes with it.
+    if (!isMainFrame || type != NavigationTypeTyped || m_allowed.isEmpty()
+        || url.toEncoded() != m_allowed.toEncoded())
+        return false;
+    m_allowed.clear();
+    return true;
+}
+
+QWebEnginePage *MoviePage::createWindow(WebWindowType)
+{
+    return nullptr;
+}
+
+void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
+{ }
+
+} // namespace handbook

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+namespace handbook {
+
+// The page of the movie band. It shows the player's own page and nothing else: no navigation
+// away from it (link, script or form), no new windows, no permission is granted, and the
+// player's console messages stay out of the program's output.
+class MoviePage final : public QWebEnginePage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MoviePage)
+public:
+    explicit MoviePage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~MoviePage() override;
+
+    // Loads the player's page; the one navigation the page accepts.
+    void open(const QUrl &playerPage);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+        const QString &source) override;
+
+private:
+    QUrl m_allowed;
+};
+
+} // namespace handbook

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace handbook {
+
+class MoviePage;
+class MovieRequestGuard;
+
+// The splash screen's movie band: plays a Flash movie with the Flash emulator's web build in a
+// web view of its own (its own off-the-record profile, settings and request guard), from the
+// player's files in the program folder's "player" folder. The band is white until the movie's
+// first frame and stays white when the movie or the player's files are missing or damaged.
+// The program hands it a path and relies on nothing it returns.
+class MoviePlayer final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MoviePlayer)
+public:
+    explicit MoviePlayer(QWidget *parent = nullptr);
+    ~MoviePlayer() override;
+
+    // The movie to play, a local path (either separator). Starts loading at once, also while
+    // the band is hidden. A file that is not a whole Flash movie is never handed to the player.
+    void setMovie(const QString &path);
+    QString movie() const { return m_movie; }
+
+    // Ends the player: its page and profile go, and with them its renderer process and memory.
+    // The band stays, white. Safe to call from the player's own event handling.
+    void release();
+
+    // For tests and benchmarks: the web view underneath, null once released. Its page's title
+    // says how far the movie got ("loading", "playing", "refused").
+    QWebEngineView *engineView() const { return m_view; }
+
+    // The folder of the player's page and of the emulator: "player" in the program folder.
+    static QString playerFolder();
+
+private:
+    QString m_movie;
+    QWebEngineProfile *m_profile = nullptr;
+    MovieRequestGuard *m_guard = nullptr;
+    MoviePage *m_page = nullptr;
+    QWebEngineView *m_view = nullptr;
+};
+
+} // namespace handbook
