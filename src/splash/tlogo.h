@@ -1,15 +1,56 @@
 #pragma once
 
-#include <QDialog>
+#include "ui_tlogo.h"
 
-// The start-up screen. Shown once, modally, while the main window is first shown.
+#include <QDialog>
+#include <QTimer>
+
+#include <chrono>
+
+// The start-up screen: the movie band across the top and the handbook's title below it, on the
+// window colour, with no border. Created hidden at start-up, with its movie assigned and its
+// timer running; shown once, modally, by the main window's show handler; closed by a click on
+// its own surface, a key that types a character, or the first tick of its timer. Closing hides
+// it (the window lives until the program ends) and ends the movie player.
 class TLogo final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TLogo)
 public:
-    explicit TLogo(QWidget *parent = nullptr);
+    // Design size of the client area, in pixels at 96 dpi.
+    static constexpr QSize DesignSize { 495, 252 };
+    // Timer1's interval in the window's definition.
+    static constexpr std::chrono::milliseconds Timer1Interval { 12000 };
 
-    // Runs the screen modally until it closes.
+    // `timerInterval` is Timer1's interval; only tests give another one.
+    explicit TLogo(QWidget *parent = nullptr, std::chrono::milliseconds timerInterval = Timer1Interval);
+    ~TLogo() override;
+
+    // The window's controls, by name.
+    const Ui::TLogo &ui() const { return m_ui; }
+    const QTimer &timer1() const { return Timer1; }
+
+    // Shows the screen modally and returns once it has closed. Only the first call shows it:
+    // the screen is never shown again.
     void ShowModal();
+
+    void FormCreate();
+    void FormClick();
+    void FormKeyPress();
+    void Timer1Timer();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool isOnSurface(const QPointF &position) const;
+
+    Ui::TLogo m_ui;
+    QTimer Timer1;
+    bool m_shown = false;
+    bool m_pressedOnSurface = false;
 };
