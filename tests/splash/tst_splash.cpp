@@ -1,0 +1,478 @@
+// The splash screen in a real window under an X server: its layout, what closes it (keys, clicks,
+// the timer), its modality at start-up, the movie playing in its band, and the player's end.
+
+#include "app/startup.h"
+#include "core/window_set.h"
+#include "main_window/tform1.h"
+#include "splash/movie_player.h"
+#include "splash/tlogo.h"
+#include "support/test_main.h"
+#include "support/x11_input.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kPlayTimeout = 60000; // the emulator's code compiles slowly in sanitizer builds
+
+QImage bandImage(const TLogo &logo)
+{
+    return logo.ui().ShockwaveFlash1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool isWhite(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRed(line[x]) < 250 || qGreen(line[x]) < 250 || qBlue(line[x]) < 250)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The sample movie's disc is the captions' red; the player's error screen has none.
+bool hasRed(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRed(line[x]) > 220 && qGreen(line[x]) < 40 && qBlue(line[x]) < 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString title(const TLogo &logo)
+{
+    const QWebEngineView *view = logo.ui().ShockwaveFlash1->engineView();
+    return view ? view->page()->title() : QString();
+}
+
+// Without a window manager, a new window is given the keyboard only when it asks for it.
+void showActive(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Runs a number of the page's animation frames; true once they have all run.
+bool runFrames(QWebEnginePage *page, int frames)
+{
+    QVariant done;
+    page->runJavaScript(
+        QStringLiteral("window.framesRun === undefined && (window.framesRun = 0,"
+                       " (function next() { if (++window.framesRun < %1) requestAnimationFrame(next); })());"
+                       " window.framesRun >= %1")
+            .arg(frames),
+        [&done](const QVariant &v) { done = v; });
+    return QTest::qWaitFor([&done] { return done.isValid(); }, 5000) && done.toBool();
+}
+
+bool processAlive(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    return !status.readAll().contains("State:\tZ");
+}
+
+// Counts the input events that reach the widgets of one window, to know when an event that
+// should change nothing has been delivered.
+class InputCounter final : public QObject
+{
+public:
+    explicit InputCounter(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputCounter() override { qApp->removeEventFilter(this); }
+    int keyReleases = 0;
+    int mouseReleases = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
+            if (event->type() == QEvent::KeyRelease)
+                ++keyReleases;
+            else if (event->type() == QEvent::MouseButtonRelease)
+                ++mouseReleases;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+class TestSplash final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(xinput::available(), "needs an X server with XTest (a DISPLAY test)");
+        QVERIFY2(
+            QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf")).isFile(),
+            "the build lays the sample movie beside the test programs");
+    }
+
+    void windowDefinition()
+    {
+        TLogo logo;
+        QVERIFY(logo.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(logo.size(), QSize(495, 252));
+        QCOMPARE(logo.ui().ShockwaveFlash1->geometry(), QRect(0, 0, 495, 129));
+        QCOMPARE(logo.ui().Label2->geometry(), QRect(152, 152, 213, 27));
+        QCOMPARE(logo.ui().Label1->geometry(), QRect(56, 200, 406, 28));
+        QCOMPARE(logo.ui().Label2->text(), QStringLiteral("Справочное пособие"));
+        QCOMPARE(logo.ui().Label1->text(), QStringLiteral("САМБРЕН"));
+        logo.ensurePolished();
+        logo.ui().Label1->ensurePolished();
+        logo.ui().Label2->ensurePolished();
+        for (const QLabel *label : { logo.ui().Label1, logo.ui().Label2 }) {
+            QCOMPARE(label->font().pixelSize(), 24);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QVERIFY(QFontInfo(label->font()).family().contains(QStringLiteral("Serif")));
+        }
+        QVERIFY(logo.ui().Label1->font().bold() && logo.ui().Label1->font().italic());
+        QVERIFY(!logo.ui().Label2->font().bold() && !logo.ui().Label2->font().italic());
+        QCOMPARE(logo.timer1().interval(), 12000);
+        QVERIFY(logo.timer1().isActive()); // from creation, before any showing
+        QVERIFY(!logo.isVisible());
+
+        logo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logo));
+        const QPoint offCentre = logo.frameGeometry().center() - logo.screen()->availableGeometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 1); // an odd width has no exact centre
+        const QImage surface = logo.grab().toImage();
+        QCOMPARE(QColor(surface.pixel(10, 240)), QColor(Qt::white));
+    }
+
+    // The generator's movie, played by the real player: it moves, in the handbook's red, and is
+    // not the player's error screen.
+    void moviePlaysInTheBand()
+    {
+        TLogo logo;
+        QVERIFY(logo.ui().ShockwaveFlash1->movie().endsWith(QStringLiteral("flash.swf")));
+        logo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logo));
+        QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(hasRed(bandImage(logo)), 10000);
+        const QImage first = bandImage(logo);
+        QTRY_VERIFY_WITH_TIMEOUT(bandImage(logo) != first, 10000);
+        QVERIFY(hasRed(bandImage(logo)));
+
+        // The player's error screen is a "panic" element of its shadow tree.
+        QWebEnginePage *page = logo.ui().ShockwaveFlash1->engineView()->page();
+        QVariant panic;
+        page->runJavaScript(
+            QStringLiteral("!!document.querySelector('ruffle-player')?.shadowRoot?.querySelector('#panic')"),
+            [&panic](const QVariant &result) { panic = result; });
+        QTRY_VERIFY(panic.isValid());
+        QCOMPARE(panic.toBool(), false);
+    }
+
+    void badMovieLeavesAWhiteBand_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reachesPlayer"); // passes the signature check, fails in the player
+        QFile good(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray movie = good.readAll();
+        QTest::addRow("missing") << QByteArray() << QStringLiteral("missing") << false;
+        QTest::addRow("empty") << QByteArray() << QStringLiteral("file") << false;
+        QTest::addRow("wrong signature")
+            << QByteArray("GIF89a").append(movie.mid(6)) << QStringLiteral("file") << false;
+        QTest::addRow("text") << QByteArray("<html>not a movie</html>\n") << QStringLiteral("file") << false;
+        QTest::addRow("truncated") << movie.left(movie.size() / 2) << QStringLiteral("file") << false;
+        QTest::addRow("folder") << QByteArray() << QStringLiteral("folder") << false;
+        QByteArray garbage = movie.left(8);
+        garbage.append(QByteArray(movie.size() - 8, '\xff'));
+        QTest::addRow("garbage after a good header") << garbage << QStringLiteral("file") << true;
+    }
+
+    void badMovieLeavesAWhiteBand()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(bool, reachesPlayer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("flash.swf"));
+        if (kind == u"file") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("flash.swf")));
+        }
+
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        player.setMovie(QDir::toNativeSeparators(path));
+        QWebEngineView *view = player.engineView();
+        if (reachesPlayer) {
+            // Whether the player gives up ("refused") or plays nothing, the band shows nothing.
+            QTRY_VERIFY_WITH_TIMEOUT(view->page()->title() != u"loading", kPlayTimeout);
+            QTRY_VERIFY(runFrames(view->page(), 30));
+        } else {
+            QVERIFY(view->url().isEmpty()); // never handed to the player
+        }
+        const QImage band = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(isWhite(band));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("modifiers");
+        QTest::addColumn<bool>("focusOnMovie");
+        QTest::addColumn<bool>("closes");
+        const QStringList none;
+        const QStringList shift { QStringLiteral("Shift_L") };
+        const QStringList alt { QStringLiteral("Alt_L") };
+        const QStringList ctrl { QStringLiteral("Control_L") };
+        for (const bool movie : { true, false }) {
+            const char *where = movie ? "movie" : "window";
+            const auto row = [&](const char *name, const char *key, const QStringList &mods, bool closes) {
+                QTest::addRow("%s, focus on %s", name, where)
+                    << QString::fromLatin1(key) << mods << movie << closes;
+            };
+            row("letter", "a", none, true);
+            row("capital letter", "a", shift, true);
+            row("Cyrillic letter", "Cyrillic_ya", none, true);
+            row("digit", "5", none, true);
+            row("space", "space", none, true);
+            row("Enter", "Return", none, true);
+            row("Esc", "Escape", none, true);
+            row("Backspace", "BackSpace", none, true);
+            row("Ctrl+letter", "c", ctrl, true);
+            row("left arrow", "Left", none, false);
+            row("down arrow", "Down", none, false);
+            row("F1", "F1", none, false);
+            row("F5", "F5", none, false);
+            row("Shift alone", "Shift_L", none, false);
+            row("Alt+letter", "f", alt, false);
+            row("Tab", "Tab", none, false);
+            row("Delete", "Delete", none, false);
+            row("Home", "Home", none, false);
+        }
+    }
+
+    void keys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, modifiers);
+        QFETCH(bool, focusOnMovie);
+        QFETCH(bool, closes);
+
+        TLogo logo;
+        showActive(logo);
+        QWebEngineView *view = logo.ui().ShockwaveFlash1->engineView();
+        if (focusOnMovie) {
+            // Once the movie plays, so that the page is really there to take the key.
+            QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
+            view->setFocus();
+            QTRY_VERIFY(view->focusProxy() && view->focusProxy()->hasFocus());
+        } else {
+            view->clearFocus();
+            logo.setFocus();
+            QTRY_VERIFY(!view->hasFocus() && (!view->focusProxy() || !view->focusProxy()->hasFocus()));
+        }
+        InputCounter counter(&logo);
+        QSignalSpy finished(&logo, &QDialog::finished);
+        xinput::key(key, modifiers);
+        if (closes) {
+            QTRY_COMPARE(finished.size(), 1);
+            QVERIFY(!logo.isVisible());
+        } else {
+            QTRY_VERIFY(counter.keyReleases >= 1 + modifiers.size());
+            QCoreApplication::processEvents();
+            QCOMPARE(finished.size(), 0);
+            QVERIFY(logo.isVisible());
+        }
+    }
+
+    void clicks_data()
+    {
+        QTest::addColumn<QPoint>("where");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("white surface, left") << QPoint(20, 145) << true;
+        QTest::addRow("white surface, bottom right") << QPoint(485, 245) << true;
+        QTest::addRow("between the captions") << QPoint(250, 190) << true;
+        QTest::addRow("movie band") << QPoint(247, 64) << false;
+        QTest::addRow("caption Label2") << QRect(152, 152, 213, 27).center() << false;
+        QTest::addRow("caption Label1") << QRect(56, 200, 406, 28).center() << false;
+    }
+
+    void clicks()
+    {
+        QFETCH(QPoint, where);
+        QFETCH(bool, closes);
+        TLogo logo;
+        showActive(logo);
+        QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
+        InputCounter counter(&logo);
+        QSignalSpy finished(&logo, &QDialog::finished);
+        xinput::click(logo.mapToGlobal(where));
+        if (closes) {
+            QTRY_COMPARE(finished.size(), 1);
+        } else {
+            QTRY_VERIFY(counter.mouseReleases >= 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(finished.size(), 0);
+            QVERIFY(logo.isVisible());
+        }
+    }
+
+    // The timer counts from creation: shown a second late, the screen still closes at its
+    // interval after creation, and the timer goes on ticking harmlessly.
+    void timerClosesCountingFromCreation()
+    {
+        constexpr auto interval = 2000ms;
+        constexpr int showDelay = 1000;
+        QElapsedTimer sinceCreation;
+        sinceCreation.start();
+        TLogo logo(nullptr, interval);
+        QSignalSpy finished(&logo, &QDialog::finished);
+        QTimer::singleShot(showDelay, &logo, [&logo] { logo.show(); });
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        const qint64 closedAt = sinceCreation.elapsed();
+        QVERIFY2(closedAt >= interval.count() - 50 && closedAt < interval.count() + showDelay - 200,
+            qPrintable(QStringLiteral("closed %1 ms after creation").arg(closedAt)));
+        QVERIFY(!logo.isVisible());
+        QVERIFY(logo.timer1().isActive());
+        QSignalSpy ticks(&logo.timer1(), &QTimer::timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 5000);
+        QVERIFY(!logo.isVisible());
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Closing ends the player: its renderer process goes; the window stays, hidden.
+    void closingEndsThePlayer()
+    {
+        TLogo logo;
+        showActive(logo);
+        QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
+        const qint64 renderer = logo.ui().ShockwaveFlash1->engineView()->page()->renderProcessPid();
+        QVERIFY(renderer > 0 && processAlive(renderer));
+        xinput::key(QStringLiteral("x"));
+        QTRY_VERIFY(!logo.isVisible());
+        QTRY_VERIFY(!logo.ui().ShockwaveFlash1->engineView());
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(renderer), 20000);
+        QVERIFY(isWhite(bandImage(logo)));
+    }
+
+    // The player's page may read its own files and the movie's folder, nothing else.
+    void pageReachesOnlyThePlayersFilesAndTheMoviesFolder()
+    {
+        TLogo logo;
+        logo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logo));
+        QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
+        QWebEnginePage *page = logo.ui().ShockwaveFlash1->engineView()->page();
+        // Each probe tries to read a URL from the page; "read" or "blocked" lands in window.probes.
+        const QString probe = QStringLiteral(
+            "window.probes = {};\n"
+            "const urls = {\n"
+            "movie: new URL(\"../teoria/flash.swf\", location.href).href,\n"
+            "player: new URL(\"ruffle/ruffle.js\", location.href).href,\n"
+            "outside: \"file:///etc/hostname\",\n"
+            "network: \"http://127.0.0.1:9/\",\n"
+            "};\n"
+            "for (const [name, url] of Object.entries(urls)) {\n"
+            "const xhr = new XMLHttpRequest();\n"
+            "xhr.onload = () => { probes[name] = xhr.status === 0 || xhr.status === 200 ? \"read\" : "
+            "\"blocked\"; };\n"
+            "xhr.onerror = () => { probes[name] = \"blocked\"; };\n"
+            "xhr.open(\"GET\", url);\n"
+            "xhr.send();\n"
+            "}\n"
+            "probes.window = window.open(\"file:///etc/hostname\") ? \"opened\" : \"blocked\";\n"
+            "\n");
+        page->runJavaScript(probe);
+        QVariantMap probes;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                page->runJavaScript(
+                    QStringLiteral("window.probes"), [&probes](const QVariant &v) { probes = v.toMap(); });
+                return probes.size() == 5;
+            }(),
+            10000);
+        QCOMPARE(probes.value(QStringLiteral("movie")).toString(), QStringLiteral("read"));
+        QCOMPARE(probes.value(QStringLiteral("player")).toString(), QStringLiteral("read"));
+        QCOMPARE(probes.value(QStringLiteral("outside")).toString(), QStringLiteral("blocked"));
+        QCOMPARE(probes.value(QStringLiteral("network")).toString(), QStringLiteral("blocked"));
+        QCOMPARE(probes.value(QStringLiteral("window")).toString(), QStringLiteral("blocked"));
+    }
+
+    // At start-up the splash screen is the only window on screen; the main window comes on
+    // screen, and takes input, once a key has closed it; it is never shown again.
+    void startUpShowsTheSplashAloneAndModally()
+    {
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        handbook::createWindowSet();
+        QList<QWindow *> exposedDuringSplash;
+        bool modal = false;
+        bool closed = false;
+        QTimer::singleShot(0, Logo, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(Logo->windowHandle() && Logo->windowHandle()->isExposed(), 10000);
+            modal = QApplication::activeModalWidget() == Logo;
+            for (QWindow *window : QGuiApplication::allWindows()) {
+                if (window->isExposed())
+                    exposedDuringSplash << window;
+            }
+            xinput::key(QStringLiteral("Return"));
+            QTRY_VERIFY(!Logo->isVisible());
+            closed = true;
+        });
+        Form1->show(); // returns once the splash screen has closed
+        QVERIFY(closed);
+        QVERIFY(modal);
+        QCOMPARE(exposedDuringSplash, QList<QWindow *> { Logo->windowHandle() });
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(!Logo->isVisible());
+
+        const QWidget *pane = Form1->ui().sScrollBox1;
+        QVERIFY(!pane->isVisible());
+        QWidget *button = Form1->ui().sBitBtn1;
+        xinput::click(button->mapToGlobal(button->rect().center()));
+        QTRY_VERIFY(pane->isVisible());
+
+        Form1->hide();
+        Form1->show();
+        QVERIFY(!Logo->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+        handbook::releaseWindowSet();
+        QDir::setCurrent(saved);
+    }
+};
+
+HANDBOOK_TEST_MAIN(TestSplash)
+#include "tst_splash.moc"
