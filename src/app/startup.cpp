@@ -4,6 +4,7 @@
 #include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
+#include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "viewer/page_viewer.h"
 
@@ -12,6 +13,7 @@ namespace handbook {
 int runHandbook(int argc, char **argv)
 {
     PageViewer::prepareProcess();
+    MoviePlayer::prepareProcess();
 
     HandbookApplication app(argc, argv);
     // Only the main window's closing ends the program, even while the help window is open.

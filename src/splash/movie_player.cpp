@@ -1,10 +1,13 @@
 #include "splash/movie_player.h"
 
 #include "core/paths.h"
+#include "splash/freed_memory.h"
 #include "splash/movie_file.h"
 #include "splash/movie_page.h"
 #include "splash/movie_request_guard.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -79,9 +82,26 @@ MoviePlayer::MoviePlayer(QWidget *parent)
 
 MoviePlayer::~MoviePlayer()
 {
-    // The page must go before its profile.
-    delete m_view;
-    delete m_profile;
+    // The page must go before its profile, also when a release has not finished yet (children
+    // would go in the order they were made: the profile first).
+    delete m_view.data();
+    delete m_profile.data();
+}
+
+QWebEngineView *MoviePlayer::engineView() const
+{
+    return m_released ? nullptr : m_view.data();
+}
+
+void MoviePlayer::prepareProcess()
+{
+    // The emulator opens an audio output even for a silent movie, which starts the engine's
+    // audio service process; by default it stays for the rest of the run. With a quit timeout it
+    // ends once no page has used audio for that long, so the splash screen's close returns its
+    // memory too. (The flags are the engine's own, read once when it starts.)
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--audio-service-quit-timeout-ms"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --audio-service-quit-timeout-ms=1000").trimmed());
 }
 
 QString MoviePlayer::playerFolder()
@@ -92,7 +112,7 @@ QString MoviePlayer::playerFolder()
 void MoviePlayer::setMovie(const QString &path)
 {
     m_movie = path;
-    if (!m_page)
+    if (m_released)
         return;
     const QFileInfo file(QDir::cleanPath(QDir::fromNativeSeparators(path)));
     const QString folder = playerFolder();
@@ -110,16 +130,16 @@ void MoviePlayer::setMovie(const QString &path)
 
 void MoviePlayer::release()
 {
-    if (!m_view)
+    if (m_released)
         return;
+    m_released = true;
     m_view->hide();
     // Deferred, since the key or click that closed the splash screen may still be in the view's
-    // hands; the profile follows once its page is gone.
+    // hands; the profile follows once its page is gone, then the freed heap goes back.
     connect(m_view, &QObject::destroyed, m_profile, &QObject::deleteLater);
+    connect(m_profile, &QObject::destroyed, qApp, [] { returnFreedMemory(); });
     m_view->deleteLater();
-    m_view = nullptr;
     m_page = nullptr;
-    m_profile = nullptr;
 }
 
 } // namespace handbook

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -35,17 +36,23 @@ public:
 
     // For tests and benchmarks: the web view underneath, null once released. Its page's title
     // says how far the movie got ("loading", "playing", "refused").
-    QWebEngineView *engineView() const { return m_view; }
+    QWebEngineView *engineView() const;
+
+    // Readies the process for the player: lets the engine's audio service end when unused.
+    // Call once, before the application object exists.
+    static void prepareProcess();
 
     // The folder of the player's page and of the emulator: "player" in the program folder.
     static QString playerFolder();
 
 private:
     QString m_movie;
-    QWebEngineProfile *m_profile = nullptr;
+    // Guarded: once released, both go by deferred deletion, the view first.
+    QPointer<QWebEngineProfile> m_profile;
     MovieRequestGuard *m_guard = nullptr;
     MoviePage *m_page = nullptr;
-    QWebEngineView *m_view = nullptr;
+    QPointer<QWebEngineView> m_view;
+    bool m_released = false;
 };
 
 } // namespace handbook
