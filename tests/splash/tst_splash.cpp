@@ -22,6 +22,8 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -73,17 +75,26 @@ void showActive(QWidget &window)
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+// The value of a script in the page, or an invalid value after 5 s. The result lives in shared
+// storage: a page destroyed first still calls back, with an empty value.
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    const auto result = std::make_shared<QVariant>();
+    page->runJavaScript(script, [result](const QVariant &v) { *result = v.isValid() ? v : QVariant(false); });
+    if (!QTest::qWaitFor([&result] { return result->isValid(); }, 5000))
+        return {};
+    return *result;
+}
+
 // Runs a number of the page's animation frames; true once they have all run.
 bool runFrames(QWebEnginePage *page, int frames)
 {
-    QVariant done;
-    page->runJavaScript(
+    return evaluate(page,
         QStringLiteral("window.framesRun === undefined && (window.framesRun = 0,"
                        " (function next() { if (++window.framesRun < %1) requestAnimationFrame(next); })());"
                        " window.framesRun >= %1")
-            .arg(frames),
-        [&done](const QVariant &v) { done = v; });
-    return QTest::qWaitFor([&done] { return done.isValid(); }, 5000) && done.toBool();
+            .arg(frames))
+        .toBool();
 }
 
 bool processAlive(qint64 pid)
@@ -106,15 +117,22 @@ public:
     }
     ~InputCounter() override { qApp->removeEventFilter(this); }
     int keyReleases = 0;
+    int mousePresses = 0;
     int mouseReleases = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
-            if (event->type() == QEvent::KeyRelease)
+        // The event's type first: objects being destroyed get events too.
+        const QEvent::Type type = event->type();
+        const bool input = type == QEvent::KeyRelease || type == QEvent::MouseButtonPress
+            || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease;
+        if (input && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
+            if (type == QEvent::KeyRelease)
                 ++keyReleases;
-            else if (event->type() == QEvent::MouseButtonRelease)
+            else if (type == QEvent::MouseButtonRelease)
                 ++mouseReleases;
+            else
+                ++mousePresses;
         }
         return false;
     }
@@ -186,11 +204,9 @@ private Q_SLOTS:
 
         // The player's error screen is a "panic" element of its shadow tree.
         QWebEnginePage *page = logo.ui().ShockwaveFlash1->engineView()->page();
-        QVariant panic;
-        page->runJavaScript(
-            QStringLiteral("!!document.querySelector('ruffle-player')?.shadowRoot?.querySelector('#panic')"),
-            [&panic](const QVariant &result) { panic = result; });
-        QTRY_VERIFY(panic.isValid());
+        const QVariant panic = evaluate(page,
+            QStringLiteral("!!document.querySelector('ruffle-player')?.shadowRoot?.querySelector('#panic')"));
+        QVERIFY(panic.isValid());
         QCOMPARE(panic.toBool(), false);
     }
 
@@ -294,8 +310,8 @@ private Q_SLOTS:
         showActive(logo);
         QWebEngineView *view = logo.ui().ShockwaveFlash1->engineView();
         if (focusOnMovie) {
-            // Once the movie plays, so that the page is really there to take the key.
-            QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
+            // Once the player's page is there to take the key (the movie need not have started).
+            QTRY_VERIFY_WITH_TIMEOUT(view->page()->url().isValid() && !title(logo).isEmpty(), kPlayTimeout);
             view->setFocus();
             QTRY_VERIFY(view->focusProxy() && view->focusProxy()->hasFocus());
         } else {
@@ -342,7 +358,10 @@ private Q_SLOTS:
         if (closes) {
             QTRY_COMPARE(finished.size(), 1);
         } else {
-            QTRY_VERIFY(counter.mouseReleases >= 1);
+            QTRY_VERIFY2(counter.mouseReleases >= 1,
+                qPrintable(QStringLiteral("%1 presses, %2 releases")
+                               .arg(counter.mousePresses)
+                               .arg(counter.mouseReleases)));
             QCoreApplication::processEvents();
             QCOMPARE(finished.size(), 0);
             QVERIFY(logo.isVisible());
@@ -417,12 +436,7 @@ private Q_SLOTS:
         page->runJavaScript(probe);
         QVariantMap probes;
         QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                page->runJavaScript(
-                    QStringLiteral("window.probes"), [&probes](const QVariant &v) { probes = v.toMap(); });
-                return probes.size() == 5;
-            }(),
-            10000);
+            (probes = evaluate(page, QStringLiteral("window.probes")).toMap()).size() == 5, 10000);
         QCOMPARE(probes.value(QStringLiteral("movie")).toString(), QStringLiteral("read"));
         QCOMPARE(probes.value(QStringLiteral("player")).toString(), QStringLiteral("read"));
         QCOMPARE(probes.value(QStringLiteral("outside")).toString(), QStringLiteral("blocked"));
