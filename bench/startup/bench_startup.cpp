@@ -117,9 +117,9 @@ public:
     }
 };
 
-// The splash screen's movie band, watched from outside: the player's page loaded, the movie
-// started (the page's title), the first frame drawn (the band's pixels, looked at every 10 ms),
-// and the page's own timings of the files it fetched.
+// The splash screen's movie band, watched from outside: the player's page loaded, the files it
+// asked for, the movie started (the page's title), the first frame drawn (the band's pixels,
+// looked at every 10 ms).
 class MovieWatcher final : public QObject
 {
 public:
@@ -128,10 +128,9 @@ public:
     {
         QWebEngineView *view = logo->ui().ShockwaveFlash1->engineView();
         connect(view, &QWebEngineView::loadFinished, this, [](bool) { mark("page", monotonicNs()); });
-        connect(view, &QWebEngineView::titleChanged, this, [this, view](const QString &title) {
-            if (title != u"playing")
-                return;
-            mark("playing", monotonicNs());
+        connect(view, &QWebEngineView::titleChanged, this, [](const QString &title) {
+            if (title == u"playing")
+                mark("playing", monotonicNs());
         });
         view->page()->setUrlRequestInterceptor(&m_requests);
         m_poll.setInterval(10);
