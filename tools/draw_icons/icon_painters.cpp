@@ -427,24 +427,25 @@ std::span<const IconDef> allIcons()
     return kIcons;
 }
 
-QImage render(const IconDef &def, int oversample)
+QImage render(const IconDef &def, qreal scale, int oversample)
 {
-    const int big = def.size * oversample;
+    const int size = qRound(def.size * scale);
+    const int big = size * oversample;
     QImage canvas(big, big, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(oversample, oversample);
+        painter.scale(oversample * scale, oversample * scale);
         def.paint(painter);
     }
 
     // A plain box filter over premultiplied pixels: exact, and the same on every run.
-    QImage out(def.size, def.size, QImage::Format_ARGB32_Premultiplied);
+    QImage out(size, size, QImage::Format_ARGB32_Premultiplied);
     const int samples = oversample * oversample;
-    for (int y = 0; y < def.size; ++y) {
+    for (int y = 0; y < size; ++y) {
         auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < def.size; ++x) {
+        for (int x = 0; x < size; ++x) {
             std::array<int, 4> sum {};
             for (int sy = 0; sy < oversample; ++sy) {
                 const auto *src = reinterpret_cast<const QRgb *>(canvas.constScanLine(y * oversample + sy));

@@ -21,9 +21,11 @@ struct IconDef
 // Every toolbar image and the program icon, in toolbar order.
 std::span<const IconDef> allIcons();
 
-// Paints the image at `oversample` times its size and averages each oversample x oversample block,
-// which gives even antialiasing and keeps pixel-aligned edges sharp. Returns QImage::Format_ARGB32
-// with a transparent background. Precondition: oversample >= 1.
-QImage render(const IconDef &def, int oversample = 4);
+// Paints the image `scale` times its design size (2 for the @2x images that high-density screens
+// use, 8 for a 256 x 256 menu icon), at `oversample` times that, and averages each
+// oversample x oversample block, which gives even antialiasing and keeps pixel-aligned edges
+// sharp. Returns QImage::Format_ARGB32 with a transparent background.
+// Precondition: oversample >= 1, scale > 0 and def.size * scale a whole number.
+QImage render(const IconDef &def, qreal scale = 1.0, int oversample = 4);
 
 } // namespace icons

@@ -72,15 +72,31 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const auto write = [&folder](const QImage &image, const QString &name) {
+        const QString path = folder.filePath(name);
+        if (image.save(path, "PNG"))
+            return true;
+        fail(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    };
     QList<QImage> images;
     for (const icons::IconDef &def : icons::allIcons()) {
+        const QString name = def.fileName.toString();
         const QImage image = icons::render(def);
-        const QString path = folder.filePath(def.fileName.toString());
-        if (!image.save(path, "PNG")) {
-            fail(QStringLiteral("cannot write %1").arg(path));
+        // "name@2x.png" beside "name.png": QIcon picks it on a screen scaled by 1.5 or more.
+        const QString twiceName = QString(name).insert(name.lastIndexOf(u'.'), u"@2x");
+        if (!write(image, name) || !write(icons::render(def, 2.0), twiceName))
             return 1;
-        }
         images.append(image);
+    }
+    // The program's icon for menus and docks, beside its 32 x 32 window icon: app-48.png ...
+    for (const icons::IconDef &def : icons::allIcons()) {
+        if (def.fileName != u"app.png")
+            continue;
+        for (const int size : { 48, 64, 128, 256 }) {
+            if (!write(icons::render(def, qreal(size) / def.size), QStringLiteral("app-%1.png").arg(size)))
+                return 1;
+        }
     }
 
     if (parser.isSet(previewOption)) {
