@@ -1,9 +1,13 @@
 # The two commands a new user needs:
 #   make run    installs what is missing, builds, and starts the program on the sample handbook
 #   make test   installs what is missing, builds, and runs every test (normal and sanitizer builds)
-.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample screenshots clean
+.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample screenshots clean \
+	install deb prove-deb screenshot
 
 JOBS ?= $(shell nproc)
+# The program folder `make install` fills (the menu entry and icons go to /usr/share for a
+# folder under /opt, else under $(PREFIX)/share).
+PREFIX ?= /opt/handbook
 FUZZ_SECONDS ?= 30
 
 all: build
@@ -51,6 +55,21 @@ bench: build
 screenshots: build
 	cmake --build --preset default -j $(JOBS) --target handbook_screenshots
 	QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu scripts/with-xvfb.sh build/default/screenshots/handbook_screenshots docs
+
+install: build
+	cmake --install build/default --prefix $(PREFIX) --strip
+
+# The Debian package, in build/default/packages/.
+deb: build
+	cd build/default && cpack -G DEB
+
+# Installs the package into a scratch Debian 12 root and starts it there (slow; not part of test).
+prove-deb: deb
+	scripts/prove-deb.sh build/default/packages
+
+# The README's picture: the program under Xvfb on the sample handbook, both panes shown.
+screenshot: build
+	scripts/screenshot.sh build/default/program/handbook sample docs/screenshot.png
 
 sample:
 	python3 tools/make_sample.py sample
