@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include "app/display_name.h"
 #include "app/fonts.h"
+#include "app/translations.h"
 #include "core/errors.h"
 
 namespace handbook {
@@ -9,6 +11,10 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setErrorSink(&showErrorBox);
+    setApplicationDisplayName(QString::fromUtf16(DisplayName));
+    // The menu entry's file name (handbook.desktop): lets the desktop match windows to it.
+    setDesktopFileName(QStringLiteral("handbook"));
+    installRussianTranslations(*this);
     installFontSubstitutes();
 }
 
