@@ -36,6 +36,10 @@ PageViewer::PageViewer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // The viewer takes its place in the window's tab order (a widget without a focus policy
+    // has none) and hands the focus on to the page.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_view);
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
     m_server = &PageServer::of(profile);
     // Before the view makes a page of its own: this one turns links to local files into

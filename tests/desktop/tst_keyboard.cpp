@@ -1,0 +1,97 @@
+// The main window without a mouse: Tab visits every control in the window's tab order, and the
+// control that has the focus looks different from the same control without it.
+
+#include "main_window/tform1.h"
+#include "support/test_main.h"
+#include "viewer/page_viewer.h"
+
+#include <QApplication>
+#include <QDir>
+
+class TestKeyboard final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        m_form = new TForm1;
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form->ui().sBitBtn1->click(); // both panes shown: every control can take the focus
+        m_form->ui().sBitBtn2->click();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+    }
+    void cleanup()
+    {
+        delete m_form;
+        m_form = nullptr;
+        QDir::setCurrent(m_saved);
+    }
+
+    void tabVisitsEveryControlInOrder()
+    {
+        const Ui::TForm1 &ui = m_form->ui();
+        // The toolbar in its buttons' tab order, the contents pane, the search pane, the page.
+        const QList<QWidget *> expected { ui.sBitBtn1, ui.sBitBtn4, ui.sBitBtn5, ui.sBitBtn2, ui.sBitBtn6,
+            ui.sBitBtn8, ui.sBitBtn3, ui.sTreeView1, ui.sEdit1, ui.sBitBtn7, ui.sListBox1, ui.WebBrowser1 };
+        ui.sBitBtn1->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), ui.sBitBtn1);
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus == expected.at(i) || expected.at(i)->isAncestorOf(focus),
+                qPrintable(QStringLiteral("Tab %1 went to %2 instead of %3")
+                               .arg(i)
+                               .arg(focus ? focus->objectName() + u' '
+                                           + QString::fromLatin1(focus->metaObject()->className())
+                                          : QStringLiteral("nothing"),
+                                   expected.at(i)->objectName())));
+        }
+        QVERIFY(!ui.sListBox2->hasFocus());
+    }
+
+    void focusIsVisible_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *name : { "sBitBtn1", "sBitBtn4", "sBitBtn5", "sBitBtn2", "sBitBtn6", "sBitBtn8",
+                 "sBitBtn3", "sTreeView1", "sEdit1", "sBitBtn7", "sListBox1" })
+            QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
+    void focusIsVisible()
+    {
+        QFETCH(QString, control);
+        auto *widget = m_form->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        // Moved there with the keyboard, as a user would: the window then shows where the focus is.
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sBitBtn1->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(ui.sBitBtn1->hasFocus());
+        if (widget == ui.sBitBtn1) {
+            QTest::keyClick(ui.sBitBtn1, Qt::Key_Tab);
+            QTRY_VERIFY(ui.sBitBtn4->hasFocus());
+            const QImage without = widget->grab().toImage();
+            QTest::keyClick(ui.sBitBtn4, Qt::Key_Backtab);
+            QTRY_VERIFY(widget->hasFocus());
+            QVERIFY2(
+                widget->grab().toImage() != without, "the focused control looks as it did without the focus");
+            return;
+        }
+        const QImage without = widget->grab().toImage();
+        for (int i = 0; i < 20 && !widget->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(widget->hasFocus());
+        QVERIFY2(
+            widget->grab().toImage() != without, "the focused control looks as it did without the focus");
+    }
+
+private:
+    TForm1 *m_form = nullptr;
+    QString m_saved;
+};
+
+HANDBOOK_TEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
