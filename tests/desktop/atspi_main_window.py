@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""The main window as a screen reader sees it, read over AT-SPI with pyatspi.
+
+  atspi_main_window.py PROGRAM CONTENT_FOLDER
+
+Starts the program in the content folder, with Qt's accessibility bridge on, and checks:
+every control exposes its name; the contents tree and the result list expose their rows;
+the hidden list of page paths shows nothing to assistive technology.
+"""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+import pyatspi
+
+PROGRAM, CONTENT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+del sys.argv[1:3]
+CAPTION = 'Электронный справочник "Самбрен"'
+WORD = "насос"
+
+
+def wait_for(what, find, seconds=60.0, poke=None):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        if poke:
+            poke()
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def states(acc):
+    return acc.getState().getStates()
+
+
+def showing(acc):
+    return pyatspi.STATE_SHOWING in states(acc)
+
+
+def walk(acc, skip=lambda a: False, depth=0):
+    """Every descendant of acc, depth first, not entering the subtrees `skip` accepts."""
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        if depth < 40 and not skip(child):
+            yield from walk(child, skip, depth + 1)
+
+
+def expected_titles(word):
+    """The first line of every index file holding the word, in file order 0..35."""
+    titles = []
+    for n in range(36):
+        with open(os.path.join(CONTENT, "poisk", f"{n}.txt"), "rb") as f:
+            text = f.read().decode("cp1251")
+        if word in text:
+            titles.append(text.splitlines()[0] if text else "")
+    return titles
+
+
+class MainWindowOverAtSpi(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        cls.process = subprocess.Popen([PROGRAM], cwd=CONTENT, env=env)
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def app():
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                if a is not None and a.get_process_id() == cls.process.pid:
+                    return a
+            return None
+
+        cls.app = wait_for("the program on the accessibility bus", app)
+
+        def main_window():
+            for i in range(cls.app.childCount):
+                w = cls.app.getChildAtIndex(i)
+                if w is not None and w.name == CAPTION and showing(w):
+                    return w
+            return None
+
+        # The splash screen closes on any key; its timer closes it anyway.
+        def press_enter():
+            pyatspi.Registry.generateKeyboardEvent(0xFF0D, None, pyatspi.KEY_SYM)
+
+        cls.window = wait_for("the main window on screen", main_window, 60, press_enter)
+        cls.viewer = cls.find_named("Страница справочника")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.process.terminate()
+        try:
+            cls.process.wait(20)
+        except subprocess.TimeoutExpired:
+            cls.process.kill()
+
+    @classmethod
+    def outside_pages(cls, acc):
+        # The page's own document tree comes from the web engine; it is not ours to read here.
+        return acc.name == "Страница справочника"
+
+    @classmethod
+    def controls(cls):
+        return list(walk(cls.window, cls.outside_pages))
+
+    @classmethod
+    def find_named(cls, name, role=None):
+        found = [a for a in walk(cls.window, cls.outside_pages)
+                 if a.name == name and (role is None or a.getRole() == role)]
+        if not found:
+            raise AssertionError(f"no control named {name!r}")
+        return found
+
+    @classmethod
+    def press(cls, button):
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        action.doAction(names.index("Press") if "Press" in names else 0)
+
+    def test_1_toolbar_buttons_and_pane_controls_have_names(self):
+        toolbar = {"Содержание": 1, "Поиск": 2, "Справка": 2, "Назад": 1, "Печать": 1, "Вперед": 1}
+        buttons = [a.name for a in self.controls() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        for name, count in toolbar.items():
+            self.assertGreaterEqual(buttons.count(name), count, f"buttons named {name!r}: {buttons}")
+        self.assertEqual(self.find_named("Введите слово для поиска")[0].getRole(), pyatspi.ROLE_TEXT)
+        self.assertEqual(self.find_named("Результат поиска", pyatspi.ROLE_LIST)[0].getRole(), pyatspi.ROLE_LIST)
+        self.assertTrue(self.find_named("Содержание", pyatspi.ROLE_TREE))
+        self.assertTrue(self.viewer)
+
+    def test_2_panes_show_and_the_tree_lists_its_topics(self):
+        for name in ("Содержание", "Поиск"):
+            toggle = [b for b in self.find_named(name, pyatspi.ROLE_PUSH_BUTTON)
+                      if b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height < 32][0]
+            self.press(toggle)
+        tree = self.find_named("Содержание", pyatspi.ROLE_TREE)[0]
+        wait_for("the contents tree on screen", lambda: showing(tree), 10)
+        # Qt 6.4 reports a tree's items as the cells of a one-column table.
+        topics = [a.name for a in walk(tree) if a.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)]
+        self.assertIn("1.1. Основные положения механики", topics)
+        self.assertIn("5.2.3 Насосы гидросистемы", topics)
+        self.assertEqual(len(topics), 48)
+
+    def test_3_result_list_reads_its_rows_and_the_path_list_stays_silent(self):
+        field = self.find_named("Введите слово для поиска", pyatspi.ROLE_TEXT)[0]
+        wait_for("the search field on screen", lambda: showing(field), 10)
+        field.queryEditableText().setTextContents(WORD)
+        search = [b for b in self.find_named("Поиск", pyatspi.ROLE_PUSH_BUTTON)
+                  if b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width > 60][0]
+        self.press(search)
+        results = self.find_named("Результат поиска", pyatspi.ROLE_LIST)[0]
+        expected = expected_titles(WORD)
+        self.assertTrue(expected, "the sample has no index file with the word")
+
+        def rows():
+            names = [a.name for a in walk(results) if a.getRole() == pyatspi.ROLE_LIST_ITEM]
+            return names if len(names) == len(expected) else None
+
+        self.assertEqual(wait_for("the result rows", rows, 10), expected)
+
+        # The page paths beside the titles: nothing shows them, nothing names them.
+        for acc in self.controls():
+            name = acc.name or ""
+            self.assertNotIn(".mht", name.lower(), f"{acc.getRoleName()} {name!r} is read out")
+            if acc.getRole() == pyatspi.ROLE_LIST and acc.name != "Результат поиска":
+                self.assertFalse(showing(acc), "a list other than the result list is showing")
+                self.assertNotIn(pyatspi.STATE_VISIBLE, states(acc), "the hidden list says it is visible")
+                self.assertEqual(acc.childCount, 0, "the hidden list exposes rows")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

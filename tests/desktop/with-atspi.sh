@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a command on a private D-Bus session with the accessibility bus started, as a desktop
+# with a screen reader would have it. Needs DISPLAY (the registry sends key events through X).
+set -euo pipefail
+exec dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    launcher=$!
+    trap "kill $launcher 2>/dev/null || true" EXIT
+    for _ in $(seq 1 50); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    "$@"' with-atspi "$@"
