@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/window_set.h"
 #include "help_window/tform3.h"
+#include "main_window/button_images.h"
 #include "search/search_field_filter.h"
 #include "search/word_search.h"
 #include "splash/tlogo.h"
@@ -25,6 +26,7 @@ TForm1::TForm1(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     resize(kDesignSize);
     m_ui.sPanel1->captureDesignLayout(kDesignSize.width());
+    handbook::preferLargeButtonImages(this);
     m_ui.sSplitter1->setControls(m_ui.sScrollBox1, m_ui.WebBrowser1);
     m_ui.sTreeView1->setNodes(handbook::contentsNodes());
     // The search field's key press filter: only lower-case Cyrillic letters and backspace are typed.

@@ -17,11 +17,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("MS Sans Serif") << QStringLiteral("MS Sans Serif") << false << QStringLiteral("Liberation Sans");
-        QTest::addRow("Times New Roman") << QStringLiteral("Times New Roman") << false
-                                         << QStringLiteral("Liberation Serif");
-        QTest::addRow("Times New Roman bold") << QStringLiteral("Times New Roman") << true
-                                              << QStringLiteral("Liberation Serif");
+        QTest::addRow("MS Sans Serif")
+            << QStringLiteral("MS Sans Serif") << false << QStringLiteral("Liberation Sans");
+        QTest::addRow("Times New Roman")
+            << QStringLiteral("Times New Roman") << false << QStringLiteral("Liberation Serif");
+        QTest::addRow("Times New Roman bold")
+            << QStringLiteral("Times New Roman") << true << QStringLiteral("Liberation Serif");
     }
     void programPicksMetricCompatibleFonts()
     {
@@ -43,7 +44,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
         // fontconfig's own metric aliases: what other programs (and the web pages' CSS) get.
-        QTest::addRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
+        QTest::addRow("Times New Roman")
+            << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
         QTest::addRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
         QTest::addRow("Times New Roman, Cyrillic")
             << QStringLiteral("Times New Roman:lang=ru") << QStringLiteral("Liberation Serif");

@@ -33,7 +33,8 @@ private Q_SLOTS:
     void machineLocaleIsNotRussian()
     {
         // Otherwise the rows below would prove nothing.
-        QVERIFY2(qEnvironmentVariable("LC_ALL").isEmpty() || !qEnvironmentVariable("LC_ALL").startsWith(u"ru"),
+        QVERIFY2(
+            qEnvironmentVariable("LC_ALL").isEmpty() || !qEnvironmentVariable("LC_ALL").startsWith(u"ru"),
             qPrintable(qEnvironmentVariable("LC_ALL")));
         QCOMPARE(QLocale().language(), QLocale::Russian);
     }
