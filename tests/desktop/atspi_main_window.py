@@ -106,7 +106,7 @@ class MainWindowOverAtSpi(unittest.TestCase):
     @classmethod
     def outside_pages(cls, acc):
         # The page's own document tree comes from the web engine; it is not ours to read here.
-        return acc.name == "Страница справочника"
+        return acc.name in ("Страница справочника", "Страница справки")
 
     @classmethod
     def controls(cls):
@@ -174,6 +174,28 @@ class MainWindowOverAtSpi(unittest.TestCase):
                 self.assertFalse(showing(acc), "a list other than the result list is showing")
                 self.assertNotIn(pyatspi.STATE_VISIBLE, states(acc), "the hidden list says it is visible")
                 self.assertEqual(acc.childCount, 0, "the hidden list exposes rows")
+
+    def test_4_help_window_names_its_tree_and_viewer(self):
+        # Of the two "Справка" buttons, the help window's is the one further right.
+        help_button = max(self.find_named("Справка", pyatspi.ROLE_PUSH_BUTTON),
+                          key=lambda b: b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
+        self.press(help_button)
+
+        def help_window():
+            for i in range(self.app.childCount):
+                w = self.app.getChildAtIndex(i)
+                if w is not None and w.name == "Справка" and showing(w):
+                    return w
+            return None
+
+        window = wait_for("the help window on screen", help_window, 20)
+        named = {a.name: a for a in walk(window, self.outside_pages)}
+        self.assertIn("Страница справки", named)
+        tree = named.get("Содержание справки")
+        self.assertIsNotNone(tree, sorted(n for n in named if n))
+        self.assertEqual(tree.getRole(), pyatspi.ROLE_TREE)
+        items = [a.name for a in walk(tree) if a.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)]
+        self.assertIn("Содержание", items)
 
 
 if __name__ == "__main__":
