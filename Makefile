@@ -38,11 +38,13 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS) --target handbook_fuzzers
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# Checks of the source itself: the direction of the includes between the layers, the format, and
+# Checks of the source itself: the direction of the includes between the layers, the format, POSIX
+# calls kept in the platform files, and
 # clang-tidy, which reads the default build's compile commands and generated headers.
 check: deps
 	scripts/check-layers.sh
 	scripts/check-format.sh
+	scripts/check-platform.sh
 	$(MAKE) --no-print-directory build
 	scripts/check-tidy.sh build/default
 

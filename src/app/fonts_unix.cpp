@@ -1,3 +1,8 @@
+// Fonts on Linux: the Windows fonts the window definitions name are missing, and fontconfig's
+// metric-compatible fonts take their place.
+// Windows counterpart: fonts_win.cpp, an empty installFontSubstitutes(): "MS Sans Serif" and
+// "Times New Roman" come with Windows.
+
 #include "app/fonts.h"
 
 #include <QFont>

@@ -1,3 +1,9 @@
+// Reading an index file with POSIX calls: open() with O_NONBLOCK so that a FIFO or a device never
+// blocks, fstat() to accept regular files only, read() in chunks, strerror_r() for the reason.
+// Windows counterpart: index_file_win.cpp, with CreateFileW (FILE_SHARE_READ | FILE_SHARE_WRITE),
+// GetFileType() == FILE_TYPE_DISK in place of the regular-file check, ReadFile() in chunks and
+// FormatMessageW() for the system's reason.
+
 #include "search/index_file.h"
 
 #include "core/errors.h"

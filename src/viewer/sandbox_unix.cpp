@@ -1,3 +1,7 @@
+// The web engine's sandbox on Linux (geteuid()).
+// Windows counterpart: sandbox_win.cpp, an empty disableWebSandboxIfRoot(): Chromium's sandbox
+// runs for administrators too, so it stays on.
+
 #include "viewer/sandbox.h"
 
 #include <QByteArray>
