@@ -1,6 +1,7 @@
 // The main window without a mouse: Tab visits every control in the window's tab order, and the
 // control that has the focus looks different from the same control without it.
 
+#include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "support/test_main.h"
 #include "viewer/page_viewer.h"
@@ -52,6 +53,19 @@ private Q_SLOTS:
                                    expected.at(i)->objectName())));
         }
         QVERIFY(!ui.sListBox2->hasFocus());
+    }
+
+    void helpWindowTabGoesFromTreeToPage()
+    {
+        TForm3 help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        help.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        help.ui().sTreeView1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(help.ui().sTreeView1->hasFocus());
+        QTest::keyClick(help.ui().sTreeView1, Qt::Key_Tab);
+        QVERIFY(help.ui().WebBrowser1->isAncestorOf(QApplication::focusWidget()));
     }
 
     void focusIsVisible_data()
