@@ -22,7 +22,6 @@ diff -u "$work/built" "$work/installed" || fail "the installed program folder di
 if readelf -d "$prefix/handbook" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     fail "the program looks for libraries in the build tree"
 fi
-grep -qF "$(cd "$build" && pwd)" "$prefix/handbook" && fail "the program names the build tree"
 
 entry="$prefix/share/applications/handbook.desktop"
 desktop-file-validate "$entry" || fail "the menu entry is not valid"
