@@ -11,7 +11,7 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setErrorSink(&showErrorBox);
-    setApplicationDisplayName(QString::fromUtf16(DisplayName));
+    setApplicationDisplayName(QString::fromUtf16(kDisplayName));
     // The menu entry's file name (handbook.desktop): lets the desktop match windows to it.
     setDesktopFileName(QStringLiteral("handbook"));
     installRussianTranslations(*this);

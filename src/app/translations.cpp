@@ -19,17 +19,16 @@ bool installRussianTranslations(QCoreApplication &app)
     // (a Windows install made with windeployqt) is looked in first.
     const QStringList folders { programFolder() + QStringLiteral("translations"),
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) };
-    bool base = false;
-    for (const auto *catalogue : { "qtbase_ru", "qtwebengine_ru" }) {
+    const auto install = [&](const QString &catalogue) {
         for (const QString &folder : folders) {
             auto translator = std::make_unique<QTranslator>(&app);
-            if (translator->load(QString::fromLatin1(catalogue), folder)) {
-                base = base || qstrcmp(catalogue, "qtbase_ru") == 0;
-                QCoreApplication::installTranslator(translator.release());
-                break;
-            }
+            if (translator->load(catalogue, folder))
+                return QCoreApplication::installTranslator(translator.release());
         }
-    }
+        return false;
+    };
+    const bool base = install(QStringLiteral("qtbase_ru"));
+    install(QStringLiteral("qtwebengine_ru")); // the viewer's context menu
     return base;
 }
 
