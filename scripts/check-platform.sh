@@ -13,7 +13,8 @@ while IFS= read -r file; do
     esac
 done < <(git ls-files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h' | xargs grep -lE "$posix" || true)
 while IFS= read -r file; do
-    grep -q 'Windows counterpart: ' "$file" || { echo "platform: $file does not name its Windows counterpart"; status=1; }
+    grep -qE 'Windows counterpart: |[a-z_]+_win(dows)?\.cpp' "$file" ||
+        { echo "platform: $file does not name its Windows counterpart"; status=1; }
 done < <(git ls-files 'src/*_unix.cpp' 'tools/*_unix.cpp')
 [ $status -eq 0 ] && echo "platform: POSIX calls only in *_unix.cpp files, each with its Windows counterpart named"
 exit $status

@@ -1,3 +1,8 @@
+// Reading a content file with POSIX calls (open() that never blocks on a FIFO or device, fstat(),
+// read(), strerror_r()).
+// Windows counterpart: content_file_win.cpp, with CreateFileW, GetFileType() == FILE_TYPE_DISK,
+// ReadFile() and FormatMessageW(), as for the index files.
+
 #include "content_tool/content_file.h"
 
 #include <QFile>
