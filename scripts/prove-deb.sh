@@ -94,6 +94,13 @@ program=${exec_line//\"/}
 echo "menu entry: Exec=$exec_line Path=$content"
 mkdir -p "$root$content" && cp -r "$sample"/. "$root$content"/
 
+# The content tool beside the program checks the content folder as the program reads it.
+if [ -x "$root$(dirname "$program")/handbook-content" ]; then
+    step "handbook-content check $content"
+    in_root sh -c "cd '$content' && '$(dirname "$program")/handbook-content' check" | tail -n 1 ||
+        { echo "FAIL: the content tool found errors in the sample"; exit 1; }
+fi
+
 # A display free on this machine (the X server's abstract socket is shared with the host).
 for n in $(seq 150 199); do
     grep -q "X11-unix/X$n\$" /proc/net/unix || [ -e "/tmp/.X$n-lock" ] || { display=$n; break; }
