@@ -40,6 +40,16 @@ for size in 32 48 64 128 256; do
     [ "$w $h $depth $type" = "$size $size 8 6" ] || fail "icon $size is ${w}x${h}, depth $depth, colour type $type"
 done
 
+# Under /opt (as the package installs it, staged with DESTDIR): the menu entry and icons go where
+# every desktop looks.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/handbook >"$work/install-opt.log" ||
+    { cat "$work/install-opt.log"; exit 1; }
+[ -x "$work/stage/opt/handbook/handbook" ] || fail "no program under /opt/handbook"
+grep -qx 'Exec="/opt/handbook/handbook"' "$work/stage/usr/share/applications/handbook.desktop" ||
+    fail "no menu entry in /usr/share/applications for the program under /opt"
+[ -f "$work/stage/usr/share/icons/hicolor/256x256/apps/handbook.png" ] || fail "no icon in /usr/share/icons"
+[ ! -e "$work/stage/opt/handbook/share" ] || fail "the menu entry also went into the program folder"
+
 # Relocatable: the folder moved elsewhere still holds a program that finds its own folder.
 mv "$work/school" "$work/moved"
 [ -x "$work/moved/handbook/handbook" ] || fail "the moved program folder lost its program"
