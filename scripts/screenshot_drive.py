@@ -50,6 +50,14 @@ def main(pid):
 
     win = wait_for(window)
 
+    # The window counts as showing from the start, while the splash screen still holds it back;
+    # it is on screen once the X server has mapped it.
+    def mapped():
+        info = subprocess.run(["xwininfo", "-name", CAPTION], capture_output=True, text=True, timeout=10)
+        return "Map State: IsViewable" in info.stdout
+
+    wait_for(mapped, 60, "the main window on screen")
+
     def named(name, role):
         # The controls on screen now, walked afresh each time.
         return [a for a in walk(win) if a.name == name and a.getRole() == role

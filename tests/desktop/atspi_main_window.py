@@ -92,7 +92,15 @@ class MainWindowOverAtSpi(unittest.TestCase):
         def press_enter():
             pyatspi.Registry.generateKeyboardEvent(0xFF0D, None, pyatspi.KEY_SYM)
 
-        cls.window = wait_for("the main window on screen", main_window, 60, press_enter)
+        cls.window = wait_for("the main window", main_window, 60, press_enter)
+
+        # It counts as showing while the splash screen still holds it back; it is on screen once
+        # the X server has mapped it.
+        def mapped():
+            info = subprocess.run(["xwininfo", "-name", CAPTION], capture_output=True, text=True, timeout=10)
+            return "Map State: IsViewable" in info.stdout
+
+        wait_for("the main window on screen", mapped, 60, press_enter)
         cls.viewer = cls.find_named("Страница справочника")
 
     @classmethod
