@@ -381,7 +381,9 @@ private Q_SLOTS:
         QTimer::singleShot(showDelay, &logo, [&logo] { logo.show(); });
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         const qint64 closedAt = sinceCreation.elapsed();
-        QVERIFY2(closedAt >= interval.count() - 50 && closedAt < interval.count() + showDelay - 200,
+        // A coarse timer may fire up to 5 % early; counted from showing it would be 1000 ms late.
+        QVERIFY2(
+            closedAt >= interval.count() * 95 / 100 - 10 && closedAt < interval.count() + showDelay - 200,
             qPrintable(QStringLiteral("closed %1 ms after creation").arg(closedAt)));
         QVERIFY(!logo.isVisible());
         QVERIFY(logo.timer1().isActive());
