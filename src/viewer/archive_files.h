@@ -13,4 +13,10 @@ bool isArchiveName(const QString &path);
 // (ArchiveLayout::mainFolder). Empty when the path names no file; the file need not exist.
 QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path);
 
+// Whether the file at an absolute path lies in the folder `root` or below it once every link on
+// the way is resolved. A file that does not exist counts by its folder, which must exist; so a
+// link to a missing page of the handbook stays a missing page, while ".." or a link that leads
+// out of the folder never does.
+bool liesWithin(const QString &path, const QString &root);
+
 } // namespace handbook

@@ -1,5 +1,6 @@
 #include "viewer/archive_store.h"
 
+#include "core/paths.h"
 #include "viewer/archive_files.h"
 #include "viewer/mhtml_archive.h"
 #include "viewer/page_scheme.h"
@@ -69,6 +70,11 @@ QUrl ArchiveStore::urlFor(const QString &archivePath)
     return QUrl(prefix(key) + u'/');
 }
 
+QUrl ArchiveStore::refusedUrl(const QString &fileName)
+{
+    return QUrl(urlBelow(prefix(QStringLiteral("-")), u'/' + fileName));
+}
+
 QString ArchiveStore::pathOf(const QString &key) const
 {
     return m_entries.value(key).path;
@@ -115,8 +121,12 @@ PageTarget ArchiveStore::resolve(const QUrl &url) const
         return target;
     }
     target.localPath = localTarget(entry->path, entry->layout->mainFolder, target.path);
-    if (target.localPath.isEmpty())
+    // A page links only to files of the handbook's folders: a location that climbs out of them,
+    // or a link on disk that leads out, opens nothing.
+    if (target.localPath.isEmpty() || !liesWithin(target.localPath, workingRoot())) {
+        target.localPath.clear();
         return target;
+    }
     if (isArchiveName(target.localPath))
         target.kind = PageTarget::Kind::Archive;
     else if (QFileInfo(target.localPath).isFile())

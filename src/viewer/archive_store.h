@@ -64,9 +64,15 @@ public:
     // "<scheme>://<host>/<key>": what the archive's parts are served below.
     static QString prefix(const QString &key);
 
+    // A URL under no key, which the scheme answers with the viewer's own page saying that the
+    // file cannot be shown: where a link that may not be followed leads instead.
+    static QUrl refusedUrl(const QString &fileName);
+
     // The local path of a key; empty when the key was never handed out.
     QString pathOf(const QString &key) const;
     PageTarget resolve(const QUrl &url) const;
+    // How many keys were handed out.
+    qsizetype keyCount() const { return m_entries.size(); }
 
     // The unpacked archive of a key when it is cached and its file unchanged.
     std::shared_ptr<const ServedArchive> cached(const QString &key);

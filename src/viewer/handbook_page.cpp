@@ -1,10 +1,12 @@
 #include "viewer/handbook_page.h"
 
 #include "core/paths.h"
+#include "viewer/archive_files.h"
 #include "viewer/page_scheme.h"
 #include "viewer/page_server.h"
 
 #include <QFileInfo>
+#include <QWebEngineSettings>
 
 namespace handbook {
 
@@ -22,7 +24,11 @@ QUrl withFragment(QUrl url, const QUrl &from)
 HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_server(server)
-{ }
+{
+    // A local HTML page of the handbook (the start page) may show the pictures beside it, but
+    // its scripts may not read files: the engine's default lets them read any file on the disk.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+}
 
 HandbookPage::~HandbookPage() = default;
 
@@ -33,6 +39,12 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     if (url.isLocalFile()) {
         const QString asked = url.toLocalFile();
         const QString local = resolveIgnoringCase(asked);
+        // The viewer opens any file it is asked to; a page's link or script only those of the
+        // handbook's folders.
+        if (type != NavigationTypeTyped && !liesWithin(local, workingRoot())) {
+            load(ArchiveStore::refusedUrl(QFileInfo(local).fileName()));
+            return false;
+        }
         if (isArchiveName(local)) {
             load(withFragment(m_server.store().urlFor(local), url));
             return false;

@@ -14,6 +14,8 @@ namespace {
 
 using ArchivePtr = std::shared_ptr<const ServedArchive>;
 
+const QString kNotInHandbook = QStringLiteral("Такой страницы нет в папках справочника.");
+
 void reply(QWebEngineUrlRequestJob *job, const ServedPart &part)
 {
     auto *buffer = new QBuffer(job);
@@ -46,6 +48,12 @@ void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)
     using Kind = PageTarget::Kind;
     switch (target.kind) {
     case Kind::None:
+        // Only a navigation of a page's own gets here: the profile's request guard refuses
+        // every other request that names no part of the page's archive.
+        reply(job,
+            *ServedArchive::failure(target.path.section(u'/', -1), kNotInHandbook)
+                 ->part(QStringLiteral("/")));
+        return;
     case Kind::LocalFile:
         // A file that is no archive opens only as a navigation, through the page, never as
         // bytes handed to a page's request.
@@ -73,7 +81,8 @@ void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)
     }
     if (target.kind == Kind::Unknown) {
         // Unpacked meanwhile: now the path can be told apart.
-        if (store.resolve(job->requestUrl()).kind != Kind::Unknown)
+        const Kind now = store.resolve(job->requestUrl()).kind;
+        if (now != Kind::Unknown && now != Kind::None)
             answer(job);
         else
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);

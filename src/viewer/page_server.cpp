@@ -1,6 +1,7 @@
 #include "viewer/page_server.h"
 
 #include "core/paths.h"
+#include "viewer/page_request_guard.h"
 #include "viewer/page_scheme.h"
 #include "viewer/page_scheme_handler.h"
 
@@ -22,6 +23,7 @@ PageServer::PageServer(QWebEngineProfile *profile)
     , m_handler(new PageSchemeHandler(m_store, this))
 {
     profile->installUrlSchemeHandler(pageScheme().toLatin1(), m_handler);
+    profile->setUrlRequestInterceptor(new PageRequestGuard(m_store, this));
 }
 
 PageServer::~PageServer()

@@ -134,4 +134,9 @@ void PageViewerTesting::observeNavigate(PageViewer &viewer, std::function<void(c
     viewer.m_navigateObserver = std::move(observer);
 }
 
+qsizetype PageViewerTesting::archiveKeys(const PageViewer &viewer)
+{
+    return viewer.m_server->store().keyCount();
+}
+
 } // namespace handbook

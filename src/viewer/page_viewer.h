@@ -74,6 +74,8 @@ struct PageViewerTesting
     static QString requestedPath(const PageViewer &viewer);
     // Calls `observer` with the path of every Navigate call that reached the engine, at once.
     static void observeNavigate(PageViewer &viewer, std::function<void(const QString &)> observer);
+    // How many archives the viewer's profile has handed out keys for.
+    static qsizetype archiveKeys(const PageViewer &viewer);
 };
 
 } // namespace handbook

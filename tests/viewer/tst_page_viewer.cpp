@@ -89,6 +89,8 @@ private:
 void tst_PageViewer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Links are followed only within the handbook's folders, which lie in the working directory.
+    QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(HANDBOOK_FIXTURE_DIR "/mhtml"));
     QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
     for (const QString &name : { QStringLiteral("."), QStringLiteral("sub") }) {

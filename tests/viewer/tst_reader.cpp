@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,8 @@ private:
 void tst_Reader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Links are followed only within the handbook's folders, which lie in the working directory.
+    QVERIFY(QDir::setCurrent(m_dir.path()));
     const auto write = [this](const QString &name, const QByteArray &bytes) {
         QFile file(path(name));
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

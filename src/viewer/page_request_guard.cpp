@@ -1,0 +1,57 @@
+#include "viewer/page_request_guard.h"
+
+#include "core/paths.h"
+#include "viewer/archive_files.h"
+#include "viewer/archive_store.h"
+#include "viewer/page_scheme.h"
+
+namespace handbook {
+
+namespace {
+
+bool isPageUrl(const QUrl &url)
+{
+    return url.scheme() == pageScheme() && url.host() == pageHost();
+}
+
+} // namespace
+
+PageRequestGuard::PageRequestGuard(const ArchiveStore &store, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent)
+    , m_store(store)
+{ }
+
+PageRequestGuard::~PageRequestGuard() = default;
+
+void PageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (!allows(info.requestUrl(), info.firstPartyUrl(), info.resourceType()))
+        info.block(true);
+}
+
+bool PageRequestGuard::allows(
+    const QUrl &url, const QUrl &firstParty, QWebEngineUrlRequestInfo::ResourceType type) const
+{
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        return true;
+    if (isPageUrl(firstParty)) {
+        // A part of the page's own archive, or, while that is not unpacked (again), a path the
+        // scheme tells apart once it is; nothing the scheme would redirect elsewhere.
+        if (!isPageUrl(url))
+            return false;
+        const PageTarget target = m_store.resolve(url);
+        if (target.key != m_store.resolve(firstParty).key)
+            return false;
+        using Kind = PageTarget::Kind;
+        return target.kind == Kind::Part || target.kind == Kind::Root || target.kind == Kind::Unknown;
+    }
+    if (isPageUrl(url))
+        return false; // only a page of the same archive may read its parts
+    if (firstParty.isLocalFile()) {
+        // A local HTML page of the handbook (the start page): its pictures and styles beside it.
+        return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), workingRoot());
+    }
+    return true;
+}
+
+} // namespace handbook

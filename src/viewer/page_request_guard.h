@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace handbook {
+
+class ArchiveStore;
+
+// Keeps each handbook page to what it is. All archives share one origin, so the engine alone
+// would let a page's script read any archive the store can name; every request of the viewers'
+// profile passes here first, and a page's own requests (pictures, styles, scripts, frames,
+// XMLHttpRequest, fetch, beacons) get through only to the parts of its own archive, or, for a
+// local HTML page, to the files of the handbook's folders. The network, other archives and other
+// local files stay out of a page's reach. Navigations of the main frame pass: the page and the
+// scheme decide where those lead. Requests of a web page the viewer was sent to are left as a
+// browser would handle them, except that no web page may read the handbook's archives.
+class PageRequestGuard final : public QWebEngineUrlRequestInterceptor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageRequestGuard)
+public:
+    PageRequestGuard(const ArchiveStore &store, QObject *parent);
+    ~PageRequestGuard() override;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+
+    // Whether a request for `url` of this kind, made by the page at `firstParty`, may go
+    // through. Public for tests.
+    bool allows(const QUrl &url, const QUrl &firstParty, QWebEngineUrlRequestInfo::ResourceType type) const;
+
+private:
+    const ArchiveStore &m_store;
+};
+
+} // namespace handbook
