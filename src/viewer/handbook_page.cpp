@@ -6,7 +6,6 @@
 #include "viewer/page_server.h"
 
 #include <QFileInfo>
-#include <QWebEngineSettings>
 
 namespace handbook {
 
@@ -24,11 +23,7 @@ QUrl withFragment(QUrl url, const QUrl &from)
 HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_server(server)
-{
-    // A local HTML page of the handbook (the start page) may show the pictures beside it, but
-    // its scripts may not read files: the engine's default lets them read any file on the disk.
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-}
+{ }
 
 HandbookPage::~HandbookPage() = default;
 

@@ -48,7 +48,13 @@ bool PageRequestGuard::allows(
     if (isPageUrl(url))
         return false; // only a page of the same archive may read its parts
     if (firstParty.isLocalFile()) {
-        // A local HTML page of the handbook (the start page): its pictures and styles beside it.
+        // A local HTML page of the handbook (the start page): the pictures, styles and frames of
+        // the handbook's folders, but no file read by its scripts. (The engine's own switch for
+        // the latter, "local content can access file URLs", refuses the pictures too.)
+        using Info = QWebEngineUrlRequestInfo;
+        if (type == Info::ResourceTypeXhr || type == Info::ResourceTypePing
+            || type == Info::ResourceTypeCspReport || type == Info::ResourceTypePluginResource)
+            return false;
         return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), workingRoot());
     }
     return true;
