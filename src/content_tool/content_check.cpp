@@ -39,7 +39,7 @@ public:
             const QString shown = displayPath(path);
             m_checked.insert(QFileInfo(path).absoluteFilePath());
             if (file.isPage()) {
-                const PageReport page = checkPage(path, shown);
+                const PageReport page = checkPage(path, shown, m_root);
                 if (page.missing)
                     m_report.findings.append(file.missing(shown));
                 m_report.findings += page.findings;
@@ -84,7 +84,7 @@ private:
             if (m_checked.contains(path) || !isPageName(path) || !isInside(path))
                 continue;
             m_checked.insert(path);
-            const PageReport page = checkPage(path, displayPath(path));
+            const PageReport page = checkPage(path, displayPath(path), m_root);
             m_report.findings += page.findings;
             m_report.pages += page.read;
             queue += page.linkedFiles;

@@ -40,9 +40,10 @@ bool isWebScheme(const QString &scheme)
 class PageChecker final
 {
 public:
-    PageChecker(const QString &path, const QString &displayPath, PageReport &report)
+    PageChecker(const QString &path, const QString &displayPath, const QString &root, PageReport &report)
         : m_path(path)
         , m_displayPath(displayPath)
+        , m_root(root)
         , m_report(report)
     { }
 
@@ -152,7 +153,7 @@ private:
             return;
         }
         const QString local = localTarget(m_path, archive.layout()->mainFolder, path);
-        if (local.isEmpty() || !QFileInfo(local).isFile())
+        if (local.isEmpty() || !QFileInfo(local).isFile() || !liesWithin(local, m_root))
             problem(reference, shown);
         else
             linked(local);
@@ -183,7 +184,7 @@ private:
                 continue;
             }
             const QString found = resolveIgnoringCase(local);
-            if (QFileInfo(found).isFile())
+            if (QFileInfo(found).isFile() && liesWithin(found, m_root))
                 linked(found);
             else
                 problem(reference, reference.value);
@@ -213,15 +214,16 @@ private:
 
     const QString &m_path;
     const QString &m_displayPath;
+    const QString &m_root;
     PageReport &m_report;
 };
 
 } // namespace
 
-PageReport checkPage(const QString &path, const QString &displayPath)
+PageReport checkPage(const QString &path, const QString &displayPath, const QString &root)
 {
     PageReport report;
-    PageChecker(path, displayPath, report).run();
+    PageChecker(path, displayPath, root, report).run();
     return report;
 }
 

@@ -21,7 +21,8 @@ struct PageReport
 // Checks one page file, a web archive or a plain HTML page: that it reads and parses as the
 // viewer reads it, that every picture and style it shows is there (in the archive, for an
 // archive), and that every link to a local file leads to a file. Links to the web are not
-// followed. `displayPath` names the page in findings.
-PageReport checkPage(const QString &path, const QString &displayPath);
+// followed, and a link to a file outside `root` (links on disk resolved) leads nowhere, as in the
+// viewer. `displayPath` names the page in findings.
+PageReport checkPage(const QString &path, const QString &displayPath, const QString &root);
 
 } // namespace handbook

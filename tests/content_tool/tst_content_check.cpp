@@ -145,6 +145,11 @@ void TestContentCheck::damagedFolder_data()
         << QByteArray("<html><body><a href=\"C:\\Handbook\\teoria\\1.mht\">1</a></body></html>")
         << Finding { Message::BrokenLink, u"teoria/INDEX.HTML"_s, { u"C:\\Handbook\\teoria\\1.mht"_s } };
 
+    QTest::addRow("start page link to a file outside the folder")
+        << Damage::Write << u"teoria/INDEX.HTML"_s
+        << QByteArray("<html><body><a href=\"file:///etc/passwd\">1</a></body></html>")
+        << Finding { Message::BrokenLink, u"teoria/INDEX.HTML"_s, { u"file:///etc/passwd"_s } };
+
     // Index files.
     QTest::addRow("index title empty")
         << Damage::Write << index << text << Finding { Message::EmptyTitle, index, {} };
