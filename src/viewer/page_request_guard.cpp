@@ -45,7 +45,7 @@ bool PageRequestGuard::allows(
         using Kind = PageTarget::Kind;
         return target.kind == Kind::Part || target.kind == Kind::Root || target.kind == Kind::Unknown;
     }
-    if (isPageUrl(url))
+    if (url.scheme() == pageScheme())
         return false; // only a page of the same archive may read its parts
     if (firstParty.isLocalFile()) {
         // A local HTML page of the handbook (the start page): the pictures, styles and frames of
