@@ -44,7 +44,13 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
             load(withFragment(m_server.store().urlFor(local), url));
             return false;
         }
-        if (local != asked && QFileInfo::exists(local)) {
+        // A FIFO or a device has no end the engine could wait for.
+        const QFileInfo info(local);
+        if (info.exists() && !info.isFile() && !info.isDir()) {
+            load(ArchiveStore::refusedUrl(info.fileName()));
+            return false;
+        }
+        if (local != asked && info.exists()) {
             load(withFragment(QUrl::fromLocalFile(local), url));
             return false;
         }

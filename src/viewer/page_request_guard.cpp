@@ -5,6 +5,8 @@
 #include "viewer/archive_store.h"
 #include "viewer/page_scheme.h"
 
+#include <QFileInfo>
+
 namespace handbook {
 
 namespace {
@@ -55,7 +57,9 @@ bool PageRequestGuard::allows(
         if (type == Info::ResourceTypeXhr || type == Info::ResourceTypePing
             || type == Info::ResourceTypeCspReport || type == Info::ResourceTypePluginResource)
             return false;
-        return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), workingRoot());
+        // Regular files only: the engine would wait for a FIFO's writer or read a device for ever.
+        return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), workingRoot())
+            && QFileInfo(url.toLocalFile()).isFile();
     }
     return true;
 }

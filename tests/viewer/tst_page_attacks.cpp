@@ -16,6 +16,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <sys/stat.h>
+
 using handbook::PageViewer;
 using handbook::PageViewerTesting;
 
@@ -151,6 +153,10 @@ void tst_PageAttacks::initTestCase()
         attackArchive(QStringLiteral("file:///C:/Secret/secret.htm"), "<p>OUTSIDE-SECRET</p>", "")));
     QVERIFY(write(content(QStringLiteral("teoria/other.mht")),
         attackArchive(QStringLiteral("file:///C:/Handbook/other.htm"), "<p>OTHER-ARCHIVE</p>", "")));
+    // Files with no end: a FIFO no one writes to, a device that never stops.
+    for (const QString &name : { QStringLiteral("teoria/fifo.png"), QStringLiteral("teoria/fifo.htm") })
+        QCOMPARE(::mkfifo(QFile::encodeName(content(name)).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), content(QStringLiteral("teoria/zero.png"))));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(content(QStringLiteral("teoria/picture.png"))));
@@ -231,6 +237,20 @@ finish([p, get('inside.txt'), get('file://%OUTSIDE%/secret.txt'), get('file://%O
   get('%OTHER%')]);
 )js"
                                             << "PICTURE-OK";
+    QTest::newRow("start page shows a FIFO and a device") << "special.html" << kProbes + R"js(
+function picture(name) {
+  return new Promise(function (done) {
+    var i = new Image();
+    i.onload = function () { done('LOADED ' + name); };
+    i.onerror = function () { done('REFUSED ' + name); };
+    i['src'] = name;
+  });
+}
+finish([picture('fifo.png'), picture('zero.png')]);
+)js"
+                                                          << "REFUSED fifo.png|REFUSED zero.png";
+    QTest::newRow("start page links to a FIFO") << "tofifo.html" << QByteArray("location.href = 'fifo.htm';")
+                                                << "Такой страницы нет в папках справочника.";
     QTest::newRow("start page navigates to a file outside")
         << "leave.html" << QByteArray("location.href = 'file://%OUTSIDE%/secret.txt';")
         << "Такой страницы нет в папках справочника.";
