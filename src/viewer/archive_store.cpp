@@ -82,6 +82,16 @@ QString ArchiveStore::pathOf(const QString &key) const
 
 PageTarget ArchiveStore::resolve(const QUrl &url) const
 {
+    return resolve(url, true);
+}
+
+PageTarget ArchiveStore::resolvePart(const QUrl &url) const
+{
+    return resolve(url, false);
+}
+
+PageTarget ArchiveStore::resolve(const QUrl &url, bool beyondParts) const
+{
     PageTarget target;
     if (url.scheme() != pageScheme() || url.host() != pageHost())
         return target;
@@ -108,6 +118,8 @@ PageTarget ArchiveStore::resolve(const QUrl &url) const
         target.kind = PageTarget::Kind::Part;
         return target;
     }
+    if (!beyondParts)
+        return target;
     if (target.path.startsWith(u"/-/")) {
         // "/-/http/host/path": a page whose parts came from the web links to another web page.
         const QStringList web = target.path.mid(3).split(u'/');

@@ -71,6 +71,10 @@ public:
     // The local path of a key; empty when the key was never handed out.
     QString pathOf(const QString &key) const;
     PageTarget resolve(const QUrl &url) const;
+    // As resolve, but reads no file: anything but the archive's root and parts (or, before it is
+    // unpacked, Unknown) is None. For a page's own requests, which a script can make by the
+    // thousand.
+    PageTarget resolvePart(const QUrl &url) const;
     // How many keys were handed out.
     qsizetype keyCount() const { return m_entries.size(); }
 
@@ -84,6 +88,8 @@ public:
     static constexpr qsizetype kCacheArchives = 32;
 
 private:
+    PageTarget resolve(const QUrl &url, bool beyondParts) const;
+
     struct Entry
     {
         QString path;

@@ -41,8 +41,8 @@ bool PageRequestGuard::allows(
         // scheme tells apart once it is; nothing the scheme would redirect elsewhere.
         if (!isPageUrl(url))
             return false;
-        const PageTarget target = m_store.resolve(url);
-        if (target.key != m_store.resolve(firstParty).key)
+        const PageTarget target = m_store.resolvePart(url);
+        if (target.key != m_store.resolvePart(firstParty).key)
             return false;
         using Kind = PageTarget::Kind;
         return target.kind == Kind::Part || target.kind == Kind::Root || target.kind == Kind::Unknown;

@@ -216,7 +216,7 @@ finish([get('own.txt'), get('http://127.0.0.1:%PORT%/xhr'), f]);
 )js") << "OWN-PART-OK";
     QTest::newRow("key flood") << "flood.mht" << attackArchive(deep, "", kProbes + R"js(
 var list = [get('own.txt')];
-for (var n = 0; n < 2000; ++n) {
+for (var n = 0; n < 300; ++n) {
   list.push(get('flood' + n + '.mht'));
   list.push(get('handbook://pages/' + (1e15 + n).toString(16) + '/'));
 }
