@@ -1,5 +1,6 @@
 #include "viewer/archive_store.h"
 
+#include "viewer/archive_file.h"
 #include "viewer/archive_files.h"
 #include "viewer/mhtml_archive.h"
 #include "viewer/page_scheme.h"
@@ -7,15 +8,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace handbook {
 
 namespace {
-
-// Larger files are not read at all; the handbook's pages are a few hundred kilobytes.
-constexpr qint64 kMaxArchiveFile = 512LL * 1024 * 1024;
 
 QString keyOf(const QString &absolutePath)
 {
@@ -33,24 +30,14 @@ FileStamp FileStamp::of(const QString &path)
     return { true, info.size(), info.lastModified() };
 }
 
-std::shared_ptr<const ServedArchive> loadServedArchive(const QString &path, const QString &prefix)
+std::shared_ptr<const ServedArchive> loadServedArchive(
+    const QString &path, const QString &prefix, const std::stop_token &stop)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (!info.exists())
-        return ServedArchive::failure(name, QStringLiteral("Файл не найден."));
-    if (info.isDir())
-        return ServedArchive::failure(name, QStringLiteral("Это папка, а не файл."));
-    if (info.size() > kMaxArchiveFile)
-        return ServedArchive::failure(name, QStringLiteral("Файл слишком велик."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ServedArchive::failure(name, QStringLiteral("Файл не удаётся открыть: ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ServedArchive::failure(
-            name, QStringLiteral("Файл не удаётся прочитать: ") + file.errorString());
-    return ServedArchive::build(parseArchive(bytes), prefix, name);
+    const QString name = QFileInfo(path).fileName();
+    const ArchiveFileBytes file = readArchiveFile(path, stop);
+    if (!file.ok())
+        return ServedArchive::failure(name, file.error);
+    return ServedArchive::build(parseArchive(file.bytes, stop), prefix, name, stop);
 }
 
 QString ArchiveStore::prefix(const QString &key)

@@ -3,6 +3,7 @@
 
 #include "viewer/mhtml_archive.h"
 
+#include <cstring>
 #include <memory>
 
 namespace handbook {
@@ -34,14 +35,21 @@ struct Unref
 };
 template <typename T> using GObjectPtr = std::unique_ptr<T, Unref>;
 
-QString fromUtf8(const char *text)
+// A header value as text; empty when absent or longer than `limit`.
+QString fromUtf8(const char *text, qsizetype limit = kMaxLocation)
 {
-    return text ? QString::fromUtf8(text).trimmed() : QString();
+    if (!text || std::strlen(text) > static_cast<size_t>(limit) * 4)
+        return {};
+    const QString value = QString::fromUtf8(text).trimmed();
+    return value.size() > limit ? QString() : value;
 }
 
-QByteArray lower(const char *text)
+QByteArray lower(const char *text, qsizetype limit)
 {
-    return text ? QByteArray(text).trimmed().toLower() : QByteArray();
+    if (!text)
+        return {};
+    const QByteArray value = QByteArray(text).trimmed().toLower();
+    return value.size() > limit ? QByteArray() : value;
 }
 
 QString stripAngles(QString id)
@@ -66,15 +74,22 @@ QByteArray decodedBody(GMimePart *part)
 class Collector
 {
 public:
-    explicit Collector(Archive &archive)
+    Collector(Archive &archive, const std::stop_token &stop)
         : m_archive(archive)
+        , m_stop(stop)
     { }
+
+    bool stopped() const { return m_stopped; }
 
     // Appends the leaves under an object; returns the index of the first one, or -1.
     qsizetype collect(GMimeObject *object, int depth)
     {
-        if (depth > kMaxDepth || m_archive.parts.size() >= kMaxParts)
+        if (depth > kMaxDepth || m_archive.parts.size() >= kMaxParts || m_stopped)
             return -1;
+        if (m_stop.stop_requested()) {
+            m_stopped = true;
+            return -1;
+        }
         if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart *multipart = GMIME_MULTIPART(object);
             const qsizetype first = m_archive.parts.size();
@@ -91,9 +106,11 @@ public:
         GMimeContentType *type = g_mime_object_get_content_type(object);
         ArchivePart out;
         if (type) {
-            out.mediaType = lower(g_mime_content_type_get_media_type(type)) + '/'
-                + lower(g_mime_content_type_get_media_subtype(type));
-            out.charset = lower(g_mime_content_type_get_parameter(type, "charset"));
+            out.mediaType = lower(g_mime_content_type_get_media_type(type), kMaxMediaType) + '/'
+                + lower(g_mime_content_type_get_media_subtype(type), kMaxMediaType);
+            if (out.mediaType.size() > kMaxMediaType)
+                out.mediaType.clear();
+            out.charset = lower(g_mime_content_type_get_parameter(type, "charset"), kMaxCharset);
         }
         out.location = fromUtf8(g_mime_object_get_header(object, "Content-Location"));
         out.contentId = stripAngles(fromUtf8(g_mime_object_get_content_id(object)));
@@ -125,11 +142,13 @@ private:
     }
 
     Archive &m_archive;
+    const std::stop_token &m_stop;
+    bool m_stopped = false;
 };
 
 } // namespace
 
-Archive parseArchive(const QByteArray &bytes)
+Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop)
 {
     Archive archive;
     GMimeParserOptions *options = parserOptions();
@@ -152,9 +171,13 @@ Archive parseArchive(const QByteArray &bytes)
     if (archive.base.isEmpty())
         archive.base = fromUtf8(g_mime_object_get_header(top, "Content-Location"));
 
-    Collector collector(archive);
+    Collector collector(archive, stop);
     archive.root = collector.collect(top, 0);
-    if (archive.root < 0)
+    if (collector.stopped()) {
+        archive.parts.clear();
+        archive.root = -1;
+        archive.error = QStringLiteral("Чтение прервано.");
+    } else if (archive.root < 0)
         archive.error = QStringLiteral("В веб-архиве не найдено ни одной части.");
     return archive;
 }
