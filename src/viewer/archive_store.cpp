@@ -117,9 +117,7 @@ std::shared_ptr<const ServedArchive> ArchiveStore::cached(const QString &key)
     if (found == m_cache.end())
         return nullptr;
     if (!(FileStamp::of(m_entries.value(key).path) == found->stamp)) {
-        m_cachedBytes -= found->archive->cost();
-        m_cache.erase(found);
-        m_recent.removeOne(key);
+        evict(key);
         return nullptr;
     }
     m_recent.removeOne(key);
@@ -141,11 +139,21 @@ void ArchiveStore::insert(
     m_cachedBytes += archive->cost();
     m_cache.insert(key, { std::move(archive), stamp });
     m_recent.append(key);
-    while (m_recent.size() > 1 && (m_cachedBytes > kCacheBytes || m_recent.size() > kCacheArchives)) {
-        const QString oldest = m_recent.takeFirst();
-        m_cachedBytes -= m_cache.value(oldest).archive->cost();
-        m_cache.remove(oldest);
-    }
+    while (m_recent.size() > 1 && (m_cachedBytes > kCacheBytes || m_recent.size() > kCacheArchives))
+        evict(m_recent.first());
+}
+
+void ArchiveStore::evict(const QString &key)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return;
+    m_cachedBytes -= found->archive->cost();
+    m_cache.erase(found);
+    m_recent.removeOne(key);
+    // The layout goes with its archive: the key is "not unpacked yet" again.
+    if (const auto entry = m_entries.find(key); entry != m_entries.end())
+        entry->layout = nullptr;
 }
 
 } // namespace handbook

@@ -76,15 +76,18 @@ public:
     void insert(const QString &key, std::shared_ptr<const ServedArchive> archive, const FileStamp &stamp);
 
     // Budget of the cache: unpacked bytes and archives. The newest archive stays even when it
-    // alone exceeds the budget, so that a large page's pictures do not unpack it again.
+    // alone exceeds the budget, so that a large page's pictures do not unpack it again. An
+    // evicted archive's layout goes with it; its key stays known.
     static constexpr qint64 kCacheBytes = 64 * 1024 * 1024;
     static constexpr qsizetype kCacheArchives = 32;
 
 private:
+    void evict(const QString &key);
+
     struct Entry
     {
         QString path;
-        std::shared_ptr<const ArchiveLayout> layout; // known once unpacked
+        std::shared_ptr<const ArchiveLayout> layout; // while its archive is cached
     };
     struct Cached
     {
