@@ -3,8 +3,10 @@
 
 #include "viewer/mhtml_archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace handbook {
 
@@ -60,15 +62,40 @@ QString stripAngles(QString id)
     return id;
 }
 
-QByteArray decodedBody(GMimePart *part)
+// The part's body, its transfer encoding undone, decoded in chunks so that a stop is noticed
+// within one; nullopt when stopped.
+std::optional<QByteArray> decodedBody(GMimePart *part, const std::stop_token &stop)
 {
     GMimeDataWrapper *content = g_mime_part_get_content(part);
-    if (!content)
-        return {};
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
-    g_mime_data_wrapper_write_to_stream(content, stream.get());
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
-    return QByteArray(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    GMimeStream *source = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+    if (!source || g_mime_stream_reset(source) == -1)
+        return QByteArray();
+    GObjectPtr<GMimeStream> filtered(g_mime_stream_filter_new(source));
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    if (encoding == GMIME_CONTENT_ENCODING_BASE64 || encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
+        || encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+        GObjectPtr<GMimeFilter> filter(g_mime_filter_basic_new(encoding, FALSE));
+        g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.get()), filter.get());
+    }
+    QByteArray body;
+    // Decoding never makes the text longer; base64 makes it a quarter shorter.
+    const gint64 encoded = g_mime_stream_length(source);
+    if (encoded > 0)
+        body.reserve(static_cast<qsizetype>(
+            encoding == GMIME_CONTENT_ENCODING_BASE64 ? encoded / 4 * 3 + 4 : encoded));
+    char chunk[64 * 1024];
+    for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const ssize_t got = g_mime_stream_read(filtered.get(), chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        body.append(chunk, static_cast<qsizetype>(got));
+    }
+    // What the cache counts is what it keeps: no spare capacity beyond a little.
+    if (body.capacity() > body.size() + body.size() / 8 + 4096)
+        body.squeeze();
+    return body;
 }
 
 class Collector
@@ -114,7 +141,12 @@ public:
         }
         out.location = fromUtf8(g_mime_object_get_header(object, "Content-Location"));
         out.contentId = stripAngles(fromUtf8(g_mime_object_get_content_id(object)));
-        out.body = decodedBody(part);
+        std::optional<QByteArray> body = decodedBody(part, m_stop);
+        if (!body) {
+            m_stopped = true;
+            return -1;
+        }
+        out.body = *std::move(body);
         m_archive.parts.append(std::move(out));
         return m_archive.parts.size() - 1;
     }
