@@ -365,9 +365,11 @@ void tst_PageViewer::noFileOutsideArchive()
 void tst_PageViewer::closeWhileOpening_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("pending"); // still unpacking as the viewer closes
+    // Still unpacking as the viewer closes: the references take over a second to refuse; the
+    // 50 MB archive may be ready within the child's wait on a fast machine.
+    QTest::addColumn<bool>("pending");
 
-    QTest::addRow("50 MB archive") << "huge.mht" << true;
+    QTest::addRow("50 MB archive") << "huge.mht" << false;
     QTest::addRow("50 MB of references") << "many.mht" << true;
     QTest::addRow("FIFO named .mht") << "x.mht" << false;
     QTest::addRow("link to /dev/zero named .mht") << "zero.mht" << false;
