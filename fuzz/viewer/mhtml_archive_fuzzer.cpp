@@ -1,10 +1,13 @@
 // Unpacks arbitrary bytes as a web archive and makes them ready to serve, as the viewer does
-// with every page file: no input may crash, hang or read out of bounds.
+// with every page file: no input may crash, hang or read out of bounds, nor cost more than the
+// bound served_archive.h states.
 #include "viewer/mhtml_archive.h"
 #include "viewer/served_archive.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,5 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const handbook::ArchivePart &part : archive.parts)
         (void)served->part(handbook::servedPathOfLocation(part.location, archive.base));
     (void)served->part(served->layout()->mainPath);
+
+    const qint64 bound = 2 * qint64(size) + handbook::kRewriteAllowance + 4 * handbook::kMaxLayoutChars
+        + archive.parts.size() * handbook::kPartCostBound + handbook::kFixedCost;
+    qint64 layout = 0;
+    const auto &paths = served->layout()->paths;
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+        layout += 2 * (it.key().size() + it.value().size());
+    if (served->cost() > bound || layout > served->cost()) {
+        std::fprintf(stderr, "%zu bytes cost %lld (bound %lld), layout %lld\n", size,
+            static_cast<long long>(served->cost()), static_cast<long long>(bound),
+            static_cast<long long>(layout));
+        std::abort();
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "viewer/archive_store.h"
 
 #include "core/paths.h"
+#include "viewer/archive_file.h"
 #include "viewer/archive_files.h"
 #include "viewer/mhtml_archive.h"
 #include "viewer/page_scheme.h"
@@ -8,15 +9,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace handbook {
 
 namespace {
-
-// Larger files are not read at all; the handbook's pages are a few hundred kilobytes.
-constexpr qint64 kMaxArchiveFile = 512LL * 1024 * 1024;
 
 QString keyOf(const QString &absolutePath)
 {
@@ -34,24 +31,14 @@ FileStamp FileStamp::of(const QString &path)
     return { true, info.size(), info.lastModified() };
 }
 
-std::shared_ptr<const ServedArchive> loadServedArchive(const QString &path, const QString &prefix)
+std::shared_ptr<const ServedArchive> loadServedArchive(
+    const QString &path, const QString &prefix, const std::stop_token &stop)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (!info.exists())
-        return ServedArchive::failure(name, QStringLiteral("Файл не найден."));
-    if (info.isDir())
-        return ServedArchive::failure(name, QStringLiteral("Это папка, а не файл."));
-    if (info.size() > kMaxArchiveFile)
-        return ServedArchive::failure(name, QStringLiteral("Файл слишком велик."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ServedArchive::failure(name, QStringLiteral("Файл не удаётся открыть: ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ServedArchive::failure(
-            name, QStringLiteral("Файл не удаётся прочитать: ") + file.errorString());
-    return ServedArchive::build(parseArchive(bytes), prefix, name);
+    const QString name = QFileInfo(path).fileName();
+    const ArchiveFileBytes file = readArchiveFile(path, stop);
+    if (!file.ok())
+        return ServedArchive::failure(name, file.error);
+    return ServedArchive::build(parseArchive(file.bytes, stop), prefix, name, stop);
 }
 
 QString ArchiveStore::prefix(const QString &key)
@@ -152,9 +139,7 @@ std::shared_ptr<const ServedArchive> ArchiveStore::cached(const QString &key)
     if (found == m_cache.end())
         return nullptr;
     if (!(FileStamp::of(m_entries.value(key).path) == found->stamp)) {
-        m_cachedBytes -= found->archive->cost();
-        m_cache.erase(found);
-        m_recent.removeOne(key);
+        evict(key);
         return nullptr;
     }
     m_recent.removeOne(key);
@@ -176,11 +161,21 @@ void ArchiveStore::insert(
     m_cachedBytes += archive->cost();
     m_cache.insert(key, { std::move(archive), stamp });
     m_recent.append(key);
-    while (m_recent.size() > 1 && (m_cachedBytes > kCacheBytes || m_recent.size() > kCacheArchives)) {
-        const QString oldest = m_recent.takeFirst();
-        m_cachedBytes -= m_cache.value(oldest).archive->cost();
-        m_cache.remove(oldest);
-    }
+    while (m_recent.size() > 1 && (m_cachedBytes > kCacheBytes || m_recent.size() > kCacheArchives))
+        evict(m_recent.first());
+}
+
+void ArchiveStore::evict(const QString &key)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return;
+    m_cachedBytes -= found->archive->cost();
+    m_cache.erase(found);
+    m_recent.removeOne(key);
+    // The layout goes with its archive: the key is "not unpacked yet" again.
+    if (const auto entry = m_entries.find(key); entry != m_entries.end())
+        entry->layout = nullptr;
 }
 
 } // namespace handbook

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <stop_token>
 
 namespace handbook {
 
@@ -25,8 +26,10 @@ struct FileStamp
 };
 
 // Reads and unpacks the archive at a path, ready to be served below `prefix`. Never fails: a
-// file that cannot be read or is no archive gives an error page. Thread-safe.
-std::shared_ptr<const ServedArchive> loadServedArchive(const QString &path, const QString &prefix);
+// file that cannot be read, is no regular file or is no archive gives an error page, and so does
+// a request to stop, which is honoured between chunks of the work. Thread-safe.
+std::shared_ptr<const ServedArchive> loadServedArchive(
+    const QString &path, const QString &prefix, const std::stop_token &stop);
 
 // What a URL of the page scheme stands for.
 struct PageTarget
@@ -83,17 +86,19 @@ public:
     void insert(const QString &key, std::shared_ptr<const ServedArchive> archive, const FileStamp &stamp);
 
     // Budget of the cache: unpacked bytes and archives. The newest archive stays even when it
-    // alone exceeds the budget, so that a large page's pictures do not unpack it again.
+    // alone exceeds the budget, so that a large page's pictures do not unpack it again. An
+    // evicted archive's layout goes with it; its key stays known.
     static constexpr qint64 kCacheBytes = 64 * 1024 * 1024;
     static constexpr qsizetype kCacheArchives = 32;
 
 private:
     PageTarget resolve(const QUrl &url, bool beyondParts) const;
+    void evict(const QString &key);
 
     struct Entry
     {
         QString path;
-        std::shared_ptr<const ArchiveLayout> layout; // known once unpacked
+        std::shared_ptr<const ArchiveLayout> layout; // while its archive is cached
     };
     struct Cached
     {

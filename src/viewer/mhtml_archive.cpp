@@ -3,7 +3,10 @@
 
 #include "viewer/mhtml_archive.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace handbook {
 
@@ -34,14 +37,21 @@ struct Unref
 };
 template <typename T> using GObjectPtr = std::unique_ptr<T, Unref>;
 
-QString fromUtf8(const char *text)
+// A header value as text; empty when absent or longer than `limit`.
+QString fromUtf8(const char *text, qsizetype limit = kMaxLocation)
 {
-    return text ? QString::fromUtf8(text).trimmed() : QString();
+    if (!text || std::strlen(text) > static_cast<size_t>(limit) * 4)
+        return {};
+    const QString value = QString::fromUtf8(text).trimmed();
+    return value.size() > limit ? QString() : value;
 }
 
-QByteArray lower(const char *text)
+QByteArray lower(const char *text, qsizetype limit)
 {
-    return text ? QByteArray(text).trimmed().toLower() : QByteArray();
+    if (!text)
+        return {};
+    const QByteArray value = QByteArray(text).trimmed().toLower();
+    return value.size() > limit ? QByteArray() : value;
 }
 
 QString stripAngles(QString id)
@@ -52,29 +62,61 @@ QString stripAngles(QString id)
     return id;
 }
 
-QByteArray decodedBody(GMimePart *part)
+// The part's body, its transfer encoding undone, decoded in chunks so that a stop is noticed
+// within one; nullopt when stopped.
+std::optional<QByteArray> decodedBody(GMimePart *part, const std::stop_token &stop)
 {
     GMimeDataWrapper *content = g_mime_part_get_content(part);
-    if (!content)
-        return {};
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
-    g_mime_data_wrapper_write_to_stream(content, stream.get());
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
-    return QByteArray(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
+    GMimeStream *source = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+    if (!source || g_mime_stream_reset(source) == -1)
+        return QByteArray();
+    GObjectPtr<GMimeStream> filtered(g_mime_stream_filter_new(source));
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    if (encoding == GMIME_CONTENT_ENCODING_BASE64 || encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
+        || encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+        GObjectPtr<GMimeFilter> filter(g_mime_filter_basic_new(encoding, FALSE));
+        g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.get()), filter.get());
+    }
+    QByteArray body;
+    // Decoding never makes the text longer; base64 makes it a quarter shorter.
+    const gint64 encoded = g_mime_stream_length(source);
+    if (encoded > 0)
+        body.reserve(static_cast<qsizetype>(
+            encoding == GMIME_CONTENT_ENCODING_BASE64 ? encoded / 4 * 3 + 4 : encoded));
+    char chunk[64 * 1024];
+    for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const ssize_t got = g_mime_stream_read(filtered.get(), chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        body.append(chunk, static_cast<qsizetype>(got));
+    }
+    // What the cache counts is what it keeps: no spare capacity beyond a little.
+    if (body.capacity() > body.size() + body.size() / 8 + 4096)
+        body.squeeze();
+    return body;
 }
 
 class Collector
 {
 public:
-    explicit Collector(Archive &archive)
+    Collector(Archive &archive, const std::stop_token &stop)
         : m_archive(archive)
+        , m_stop(stop)
     { }
+
+    bool stopped() const { return m_stopped; }
 
     // Appends the leaves under an object; returns the index of the first one, or -1.
     qsizetype collect(GMimeObject *object, int depth)
     {
-        if (depth > kMaxDepth || m_archive.parts.size() >= kMaxParts)
+        if (depth > kMaxDepth || m_archive.parts.size() >= kMaxParts || m_stopped)
             return -1;
+        if (m_stop.stop_requested()) {
+            m_stopped = true;
+            return -1;
+        }
         if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart *multipart = GMIME_MULTIPART(object);
             const qsizetype first = m_archive.parts.size();
@@ -91,13 +133,20 @@ public:
         GMimeContentType *type = g_mime_object_get_content_type(object);
         ArchivePart out;
         if (type) {
-            out.mediaType = lower(g_mime_content_type_get_media_type(type)) + '/'
-                + lower(g_mime_content_type_get_media_subtype(type));
-            out.charset = lower(g_mime_content_type_get_parameter(type, "charset"));
+            out.mediaType = lower(g_mime_content_type_get_media_type(type), kMaxMediaType) + '/'
+                + lower(g_mime_content_type_get_media_subtype(type), kMaxMediaType);
+            if (out.mediaType.size() > kMaxMediaType)
+                out.mediaType.clear();
+            out.charset = lower(g_mime_content_type_get_parameter(type, "charset"), kMaxCharset);
         }
         out.location = fromUtf8(g_mime_object_get_header(object, "Content-Location"));
         out.contentId = stripAngles(fromUtf8(g_mime_object_get_content_id(object)));
-        out.body = decodedBody(part);
+        std::optional<QByteArray> body = decodedBody(part, m_stop);
+        if (!body) {
+            m_stopped = true;
+            return -1;
+        }
+        out.body = *std::move(body);
         m_archive.parts.append(std::move(out));
         return m_archive.parts.size() - 1;
     }
@@ -125,11 +174,13 @@ private:
     }
 
     Archive &m_archive;
+    const std::stop_token &m_stop;
+    bool m_stopped = false;
 };
 
 } // namespace
 
-Archive parseArchive(const QByteArray &bytes)
+Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop)
 {
     Archive archive;
     GMimeParserOptions *options = parserOptions();
@@ -152,9 +203,13 @@ Archive parseArchive(const QByteArray &bytes)
     if (archive.base.isEmpty())
         archive.base = fromUtf8(g_mime_object_get_header(top, "Content-Location"));
 
-    Collector collector(archive);
+    Collector collector(archive, stop);
     archive.root = collector.collect(top, 0);
-    if (archive.root < 0)
+    if (collector.stopped()) {
+        archive.parts.clear();
+        archive.root = -1;
+        archive.error = QStringLiteral("Чтение прервано.");
+    } else if (archive.root < 0)
         archive.error = QStringLiteral("В веб-архиве не найдено ни одной части.");
     return archive;
 }

@@ -4,9 +4,18 @@
 #include <QList>
 #include <QString>
 
+#include <stop_token>
+
 namespace handbook {
 
-// One leaf part of a web archive, its transfer encoding undone.
+// Header values longer than these are no page a program wrote; they are treated as absent, so
+// that a header of megabytes costs nothing after parsing.
+constexpr qsizetype kMaxLocation = 2048; // Content-Location, Content-Base, Content-ID
+constexpr qsizetype kMaxMediaType = 127; // type/subtype
+constexpr qsizetype kMaxCharset = 40;
+
+// One leaf part of a web archive, its transfer encoding undone. A decoded body is never longer
+// than the encoded text it came from.
 struct ArchivePart
 {
     QByteArray mediaType; // "text/html", lower case; empty when the part names none
@@ -28,7 +37,8 @@ struct Archive
 };
 
 // Unpacks a web archive from its bytes. Any input is safe: a damaged archive gives the parts
-// that could be read, anything that is no archive at all gives an error. Thread-safe.
-Archive parseArchive(const QByteArray &bytes);
+// that could be read, anything that is no archive at all gives an error, and so does a request
+// to stop, honoured between parts. Thread-safe.
+Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop = {});
 
 } // namespace handbook

@@ -34,7 +34,22 @@ PageSchemeHandler::PageSchemeHandler(ArchiveStore &store, QObject *parent)
     m_pool.setMaxThreadCount(2);
 }
 
-PageSchemeHandler::~PageSchemeHandler() = default;
+PageSchemeHandler::~PageSchemeHandler()
+{
+    m_stop.request_stop();
+    // The engine may outlive this handler for a moment; no request waits on an answer that
+    // can no longer come.
+    for (const auto &jobs : std::as_const(m_waiting)) {
+        for (const QPointer<QWebEngineUrlRequestJob> &job : jobs) {
+            if (job)
+                job->fail(QWebEngineUrlRequestJob::RequestAborted);
+        }
+    }
+    m_waiting.clear();
+    // The tasks hold nothing of this handler: the watchers, children of it, go with it, and
+    // the tasks end at their next check of the stop.
+    m_pool.waitForDone();
+}
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
@@ -117,8 +132,8 @@ void PageSchemeHandler::unpack(const QString &key)
     });
     watcher->setFuture(promise->future());
     promise->start();
-    m_pool.start([promise, path, prefix] {
-        promise->addResult(loadServedArchive(path, prefix));
+    m_pool.start([promise, path, prefix, stop = m_stop.get_token()] {
+        promise->addResult(loadServedArchive(path, prefix, stop));
         promise->finish();
     });
 }

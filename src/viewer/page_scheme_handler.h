@@ -7,6 +7,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <memory>
+#include <stop_token>
 
 class QWebEngineUrlRequestJob;
 
@@ -17,7 +18,8 @@ class ServedArchive;
 
 // Answers the page scheme: the parts of the archives in its profile's store, unpacked off the GUI
 // thread; links to other archives and to the web as redirects. It never answers with the bytes
-// of a file that is no part of an archive.
+// of a file that is no part of an archive. Destroying it stops the unpacking under way and fails
+// the requests still waiting; it returns once the pool's threads have noticed the stop.
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ private:
     void unpacked(const QString &key);
 
     ArchiveStore &m_store;
+    std::stop_source m_stop;
     QThreadPool m_pool;
     // Requests waiting for their archive to be unpacked, by key.
     QHash<QString, QList<QPointer<QWebEngineUrlRequestJob>>> m_waiting;

@@ -6,6 +6,9 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
+#include <optional>
+
 namespace handbook {
 
 namespace {
@@ -57,18 +60,33 @@ QString encodePath(const QString &path)
     return QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/:@!$*+,;=")));
 }
 
+// Appends text known to hold Latin-1 only (what the rewriter reads, and URLs it makes).
+void appendLatin1(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (const QChar c : text)
+        *to++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+}
+
 // Rewrites the references of HTML and CSS text to point below the archive's prefix. The text
 // is handled as Latin-1 so that any ASCII-compatible charset passes through byte for byte.
+// The rewritten text of all parts together stays within twice their size plus
+// kRewriteAllowance: for a part that would exceed it the rewriter gives nothing.
 class Rewriter final
 {
 public:
-    Rewriter(QString prefix, QHash<QString, QString> byContentId, QHash<QString, QString> byLocation)
+    Rewriter(QString prefix, QHash<QString, QString> byContentId, QHash<QString, QString> byLocation,
+        const std::stop_token &stop)
         : m_prefix(std::move(prefix))
         , m_byContentId(std::move(byContentId))
         , m_byLocation(std::move(byLocation))
+        , m_stop(stop)
     { }
 
-    QByteArray html(const QByteArray &body) const
+    // The rewritten text, or nullopt when it would exceed the bound or a stop was requested.
+    std::optional<QByteArray> html(const QByteArray &body)
     {
         // Attributes that carry a URL, also in namespaced spellings (o:href, v:imagedata src);
         // "data-src" and the like are left alone.
@@ -77,29 +95,54 @@ public:
                            R"(poster|action|longdesc|usemap|codebase|cite)\s*=\s*)"
                            R"(("[^"]*"|'[^']*'|[^\s"'>]+))"),
             QRegularExpression::CaseInsensitiveOption);
-        return css(replace(QString::fromLatin1(body), attribute)).toLatin1();
+        const qsizetype limit = limitFor(body);
+        std::optional<QByteArray> out = replace(body, attribute, limit);
+        if (out)
+            out = css(*out, limit);
+        return settle(body, std::move(out));
     }
 
-    QByteArray stylesheet(const QByteArray &body) const { return css(QString::fromLatin1(body)).toLatin1(); }
+    std::optional<QByteArray> stylesheet(const QByteArray &body)
+    {
+        return settle(body, css(body, limitFor(body)));
+    }
 
 private:
-    QString css(const QString &text) const
+    qsizetype limitFor(const QByteArray &body) const { return 2 * body.size() + m_allowance; }
+
+    // Takes what a part grew beyond twice its size from the allowance left to the others.
+    std::optional<QByteArray> settle(const QByteArray &body, std::optional<QByteArray> out)
+    {
+        if (out)
+            m_allowance -= std::max<qsizetype>(0, out->size() - 2 * body.size());
+        return out;
+    }
+
+    std::optional<QByteArray> css(const QByteArray &text, qsizetype limit) const
     {
         thread_local const QRegularExpression url(
             QStringLiteral(R"re(url\(\s*("[^"]*"|'[^']*'|[^)"'\s]+))re"),
             QRegularExpression::CaseInsensitiveOption);
         thread_local const QRegularExpression import(
             QStringLiteral(R"(@import\s+("[^"]*"|'[^']*'))"), QRegularExpression::CaseInsensitiveOption);
-        return replace(replace(text, url), import);
+        std::optional<QByteArray> out = replace(text, url, limit);
+        if (out)
+            out = replace(*out, import, limit);
+        return out;
     }
 
-    // Replaces capture 1 of every match with its rewritten reference.
-    QString replace(const QString &text, const QRegularExpression &pattern) const
+    // Replaces capture 1 of every match with its rewritten reference; nullopt once the result
+    // exceeds `limit` bytes or a stop is requested.
+    std::optional<QByteArray> replace(
+        const QByteArray &bytes, const QRegularExpression &pattern, qsizetype limit) const
     {
-        QString out;
+        const QString text = QString::fromLatin1(bytes);
+        QByteArray out;
         qsizetype copied = 0;
         QRegularExpressionMatchIterator it = pattern.globalMatch(text);
         while (it.hasNext()) {
+            if (m_stop.stop_requested())
+                return std::nullopt;
             const QRegularExpressionMatch match = it.next();
             QString value = match.captured(1);
             const QChar quote = (value.startsWith(u'"') || value.startsWith(u'\'')) ? value.at(0) : QChar();
@@ -109,15 +152,19 @@ private:
             if (rewritten == value)
                 continue;
             if (out.isEmpty())
-                out.reserve(text.size() + 1024);
-            out += QStringView(text).mid(copied, match.capturedStart(1) - copied);
+                out.reserve(std::min(limit, text.size() + 1024));
+            appendLatin1(out, QStringView(text).mid(copied, match.capturedStart(1) - copied));
             const QChar outQuote = quote.isNull() ? (rewritten.contains(u'"') ? u'\'' : u'"') : quote;
-            out += outQuote + rewritten + outQuote;
+            out += static_cast<char>(outQuote.unicode());
+            appendLatin1(out, rewritten);
+            out += static_cast<char>(outQuote.unicode());
             copied = match.capturedEnd(1);
+            if (out.size() + (text.size() - copied) > limit)
+                return std::nullopt;
         }
         if (copied == 0)
-            return text;
-        out += QStringView(text).mid(copied);
+            return bytes;
+        appendLatin1(out, QStringView(text).mid(copied));
         return out;
     }
 
@@ -168,6 +215,8 @@ private:
     QString m_prefix;
     QHash<QString, QString> m_byContentId; // Content-ID -> URL
     QHash<QString, QString> m_byLocation; // exact web location as written -> URL
+    const std::stop_token &m_stop;
+    qsizetype m_allowance = kRewriteAllowance;
 };
 
 QString folderOf(const QString &path)
@@ -235,7 +284,7 @@ QByteArray htmlCharset(const QByteArray &declared, const QByteArray &body)
 }
 
 std::shared_ptr<const ServedArchive> ServedArchive::build(
-    const Archive &archive, const QString &prefix, const QString &fileName)
+    const Archive &archive, const QString &prefix, const QString &fileName, const std::stop_token &stop)
 {
     if (!archive.ok())
         return failure(fileName, archive.error);
@@ -249,14 +298,23 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(
     QList<QString> paths(archive.parts.size());
     QHash<QString, QString> byContentId;
     QHash<QString, QString> byLocation;
+    qsizetype pathChars = 0;
     for (qsizetype i = 0; i < archive.parts.size(); ++i) {
+        if (stop.stop_requested())
+            return failure(fileName, QStringLiteral("Чтение прервано."));
         const ArchivePart &part = archive.parts.at(i);
         QString path = servedPathOfLocation(part.location, base);
+        if (path.size() > kMaxLocation)
+            path.clear(); // a short location resolved against a long base
         if (i == archive.root && (path.isEmpty() || path.startsWith(u"/-/cid/")))
             path = QStringLiteral("/");
-        else if (path.isEmpty())
-            path = part.contentId.isEmpty() ? QStringLiteral("/-/part/") + QString::number(i)
-                                            : QStringLiteral("/-/cid/") + part.contentId;
+        else if (path.isEmpty() && !part.contentId.isEmpty())
+            path = QStringLiteral("/-/cid/") + part.contentId;
+        // Past the budget of the layout a part keeps only its number, which costs little.
+        if (path.isEmpty() || pathChars + path.size() > kMaxLayoutChars)
+            path = QStringLiteral("/-/part/") + QString::number(i);
+        else
+            pathChars += path.size();
         paths[i] = path;
         const QString url = prefix + encodePath(path);
         if (!part.contentId.isEmpty())
@@ -268,31 +326,43 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(
             byLocation.insert(part.location, url);
     }
 
-    const Rewriter rewriter(prefix, std::move(byContentId), std::move(byLocation));
+    Rewriter rewriter(prefix, std::move(byContentId), std::move(byLocation), stop);
     auto served = std::shared_ptr<ServedArchive>(new ServedArchive);
     for (qsizetype i = 0; i < archive.parts.size(); ++i) {
+        if (stop.stop_requested())
+            return failure(fileName, QStringLiteral("Чтение прервано."));
         const ArchivePart &part = archive.parts.at(i);
         ServedPart out;
+        std::optional<QByteArray> rewritten;
         if (part.mediaType == "text/html" || part.mediaType == "application/xhtml+xml") {
             const QByteArray charset = htmlCharset(part.charset, part.body);
             out.contentType = part.mediaType + "; charset=" + charset;
-            out.body = isUtf16(charset, part.body) ? part.body : rewriter.html(part.body);
+            rewritten = isUtf16(charset, part.body) ? part.body : rewriter.html(part.body);
         } else if (part.mediaType == "text/css") {
             out.contentType
                 = knownCharset(part.charset) ? "text/css; charset=" + part.charset : part.mediaType;
-            out.body = isUtf16(part.charset, part.body) ? part.body : rewriter.stylesheet(part.body);
+            rewritten = isUtf16(part.charset, part.body) ? part.body : rewriter.stylesheet(part.body);
         } else if (part.mediaType.startsWith("text/") && knownCharset(part.charset)) {
             out.contentType = part.mediaType + "; charset=" + part.charset;
-            out.body = part.body;
+            rewritten = part.body;
         } else {
             out.contentType
                 = part.mediaType.size() > 1 ? part.mediaType : QByteArrayLiteral("application/octet-stream");
-            out.body = part.body;
+            rewritten = part.body;
         }
+        if (!rewritten) {
+            if (stop.stop_requested())
+                return failure(fileName, QStringLiteral("Чтение прервано."));
+            // Text that references would blow up is no page anyone wrote; handed to the
+            // renderer as it is, it would cost as much again there.
+            return failure(fileName, QStringLiteral("В странице слишком много ссылок."));
+        }
+        out.body = *std::move(rewritten);
         served->add(paths.at(i), std::move(out));
     }
-    served->m_layout->mainPath = paths.at(archive.root);
-    served->m_layout->mainFolder = folderOf(served->m_layout->mainPath);
+    if (stop.stop_requested())
+        return failure(fileName, QStringLiteral("Чтение прервано."));
+    served->setMain(paths.at(archive.root));
     return served;
 }
 
@@ -303,9 +373,9 @@ std::shared_ptr<const ServedArchive> ServedArchive::failure(const QString &fileN
     served->m_error = reason;
     served->add(QStringLiteral("/"),
         { QByteArrayLiteral("text/html; charset=utf-8"),
-            kErrorPage.arg(fileName.toHtmlEscaped(), reason.toHtmlEscaped()).toUtf8() });
-    served->m_layout->mainPath = QStringLiteral("/");
-    served->m_layout->mainFolder = QStringLiteral("/");
+            kErrorPage.arg(fileName.left(kMaxLocation).toHtmlEscaped(), reason.toHtmlEscaped()).toUtf8() });
+    served->m_cost += 2 * reason.size();
+    served->setMain(QStringLiteral("/"));
     return served;
 }
 
@@ -323,9 +393,17 @@ void ServedArchive::add(const QString &path, ServedPart part)
     const QString folded = path.toCaseFolded();
     if (m_layout->paths.contains(folded))
         return; // the first part written at a location wins, as in a browser
-    m_cost += part.body.size() + part.contentType.size();
+    // UTF-16 for the path and its folded spelling, each held once; the part's bytes.
+    m_cost += kEntryCost + 2 * (path.size() + folded.size()) + part.body.size() + part.contentType.size();
     m_layout->paths.insert(folded, path);
     m_parts.emplace(path, std::move(part));
+}
+
+void ServedArchive::setMain(const QString &path)
+{
+    m_layout->mainPath = path;
+    m_layout->mainFolder = folderOf(path);
+    m_cost += 2 * (m_layout->mainPath.size() + m_layout->mainFolder.size());
 }
 
 } // namespace handbook

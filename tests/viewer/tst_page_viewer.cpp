@@ -3,16 +3,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 using handbook::PageViewer;
 
@@ -58,6 +64,51 @@ bool near(const QColor &a, const QColor &b)
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
 }
 
+// An archive whose one page is nothing but references as short as they come: rewritten, it
+// would grow about fourteen times.
+bool writeAmplificationArchive(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool ok = file.write("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+                         "Content-Location: file:///C:/X/many.htm\r\n"
+                         "Content-Type: text/html; charset=utf-8\r\n\r\n")
+        > 0;
+    const QByteArray chunk = QByteArray("src=C:/ ").repeated(8192);
+    while (ok && file.size() < size)
+        ok = file.write(chunk) == chunk.size();
+    return ok && file.write("\r\n--b--\r\n") > 0;
+}
+
+// The child side of closeWhileOpening: a viewer that starts to open a page and is closed,
+// then the program ends as the application does. Prints "pending" when the page had not
+// finished loading as the viewer closed, then "closing".
+int closeWhileOpening(int argc, char **argv)
+{
+    PageViewer::prepareProcess();
+    QApplication app(argc, argv);
+    auto *viewer = new PageViewer;
+    viewer->resize(480, 360);
+    viewer->show();
+    if (!QTest::qWaitForWindowExposed(viewer))
+        return 2;
+    QWebEngineView *view = handbook::PageViewerTesting::view(*viewer);
+    QSignalSpy started(view, &QWebEngineView::loadStarted);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    if (!viewer->Navigate(QString::fromLocal8Bit(argv[2])).ok())
+        return 3;
+    if (started.isEmpty() && !started.wait(kTimeout))
+        return 4;
+    // Long enough for the request to reach the scheme, far less than unpacking a big archive.
+    if (finished.isEmpty())
+        finished.wait(300);
+    std::printf("%s\nclosing\n", finished.isEmpty() ? "pending" : "done");
+    std::fflush(stdout);
+    delete viewer;
+    return 0;
+}
+
 } // namespace
 
 class tst_PageViewer final : public QObject
@@ -75,6 +126,8 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void noFileOutsideArchive();
+    void closeWhileOpening_data();
+    void closeWhileOpening();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -108,6 +161,10 @@ void tst_PageViewer::initTestCase()
 
     // A 50 MB archive: a small page and one large part.
     QVERIFY(fixture::writeLargeArchive(fixture(QStringLiteral("huge.mht")), 50 * 1024 * 1024));
+    QVERIFY(writeAmplificationArchive(fixture(QStringLiteral("many.mht")), 50 * 1024 * 1024));
+    // Named as archives, and no files at all.
+    QVERIFY(::mkfifo(QFile::encodeName(fixture(QStringLiteral("x.mht"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fixture(QStringLiteral("zero.mht"))));
 }
 
 void tst_PageViewer::init()
@@ -259,6 +316,12 @@ void tst_PageViewer::badInput_data()
                                   << "Архив без одной картинки";
     QTest::addRow("50 MB archive") << "huge.mht"
                                    << "Большой archive";
+    QTest::addRow("FIFO named .mht") << "x.mht"
+                                     << "";
+    QTest::addRow("link to /dev/zero named .mht") << "zero.mht"
+                                                  << "";
+    QTest::addRow("50 MB of references that would grow 14 times") << "many.mht"
+                                                                  << "";
 }
 
 void tst_PageViewer::badInput()
@@ -301,8 +364,56 @@ void tst_PageViewer::noFileOutsideArchive()
     }
 }
 
+void tst_PageViewer::closeWhileOpening_data()
+{
+    QTest::addColumn<QString>("file");
+    // Still unpacking as the viewer closes: the references take over a second to refuse; the
+    // 50 MB archive may be ready within the child's wait on a fast machine.
+    QTest::addColumn<bool>("pending");
+
+    QTest::addRow("50 MB archive") << "huge.mht" << false;
+    QTest::addRow("50 MB of references") << "many.mht" << true;
+    QTest::addRow("FIFO named .mht") << "x.mht" << false;
+    QTest::addRow("link to /dev/zero named .mht") << "zero.mht" << false;
+}
+
+void tst_PageViewer::closeWhileOpening()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, pending);
+    // In a program of its own, so that its end is seen: it ends soon after its last window
+    // closes whatever it still reads, and ends well.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(
+        QCoreApplication::applicationFilePath(), { QStringLiteral("--close-while-opening"), fixture(file) });
+    QVERIFY(child.waitForStarted());
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return (out += child.readAllStandardOutput()).contains("closing")
+                || child.state() == QProcess::NotRunning;
+        },
+        kTimeout));
+    QElapsedTimer closing;
+    closing.start();
+    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(kTimeout);
+    const qint64 elapsed = closing.elapsed();
+    if (!ended)
+        child.kill();
+    QVERIFY2(ended, "the program did not end after its window closed");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    if (pending)
+        QVERIFY2(out.contains("pending"), out.constData());
+    // A hang check with room for a loaded machine, not a speed target.
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--close-while-opening") == 0)
+        return closeWhileOpening(argc, argv);
     handbook::PageViewer::prepareProcess();
     QApplication app(argc, argv);
     tst_PageViewer test;

@@ -1,3 +1,4 @@
+#include "viewer/archive_store.h"
 #include "viewer/mhtml_archive.h"
 #include "viewer/served_archive.h"
 
@@ -23,6 +24,27 @@ QByteArray archiveWith(const QByteArray &html)
           "image/png\r\n\r\nPNG\r\n--b--\r\n";
 }
 
+// An archive of the given parts, each "headers\r\n\r\nbody".
+QByteArray archiveOf(const QList<QByteArray> &parts, const QByteArray &headers = {})
+{
+    QByteArray out
+        = "MIME-Version: 1.0\r\n" + headers + "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n";
+    for (const QByteArray &part : parts)
+        out += "--b\r\n" + part + "\r\n";
+    return out + "--b--\r\n";
+}
+
+QByteArray htmlPart(const QByteArray &location, const QByteArray &body)
+{
+    return "Content-Location: " + location + "\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + body;
+}
+
+// What served_archive.h promises an archive of `input` bytes costs at most.
+qint64 costBound(qsizetype input, qsizetype parts)
+{
+    return 2 * qint64(input) + kRewriteAllowance + 4 * kMaxLayoutChars + parts * kPartCostBound + kFixedCost;
+}
+
 } // namespace
 
 class tst_ServedArchive final : public QObject
@@ -35,6 +57,10 @@ private Q_SLOTS:
     void charset_data();
     void charset();
     void partsByLocation();
+    void bounds_data();
+    void bounds();
+    void costCountsLayout();
+    void evictedLayoutGoes();
 };
 
 void tst_ServedArchive::references_data()
@@ -121,6 +147,100 @@ void tst_ServedArchive::partsByLocation()
         QByteArray("text/html; charset=windows-1251"));
     QVERIFY(archive->part(QStringLiteral("/-/http/example.com/a.png")));
     QVERIFY(!archive->part(QStringLiteral("/C:/D/p.files/other.png")));
+}
+
+void tst_ServedArchive::bounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("error"); // the archive shows the error page
+    QTest::addColumn<QString>("mainPath");
+
+    const QByteArray main = "file:///C:/D/p.htm";
+    QTest::addRow("amplification: 4 MB of src=C:/")
+        << archiveOf({ htmlPart(main, QByteArray("<img src=C:/>").repeated(320 * 1024)) }) << true
+        << QString();
+    // Each 12-byte reference becomes the URL of a part at a 2,000-character location.
+    const QByteArray far = "file:///C:/" + QByteArray(2000, 'd') + ".png";
+    QTest::addRow("short cid: references to a long location")
+        << archiveOf({ htmlPart(main, QByteArray("<img src=cid:a>").repeated(20000)),
+               "Content-Location: " + far + "\r\nContent-ID: <a>\r\nContent-Type: image/png\r\n\r\nPNG" })
+        << true << QString();
+    QTest::addRow("many references, as a real page has them") << archiveWith(
+        QByteArray("<p>Text of the page around a picture.</p><img src=\"cid:img1\">").repeated(5000))
+                                                              << false << QStringLiteral("/C:/D/p.htm");
+    QTest::addRow("1 MB location: as none")
+        << archiveOf({ htmlPart("file:///C:/" + QByteArray(1024 * 1024, 'x') + ".htm", "<p>x</p>") }) << false
+        << QStringLiteral("/");
+    // Short relative locations against a long base: the layout's budget, not the input, bounds it.
+    QList<QByteArray> parts { htmlPart("p.htm", "<p>x</p>") };
+    for (int i = 0; i < 5000; ++i)
+        parts.append("Content-Location: " + QByteArray::number(i) + "\r\nContent-Type: image/png\r\n\r\nP");
+    QTest::addRow("long base, many parts")
+        << archiveOf(parts, "Content-Base: file:///C:/" + QByteArray(2000, 'b') + "/\r\n") << false
+        << QString(QStringLiteral("/C:/") + QString(2000, u'b') + QStringLiteral("/p.htm"));
+}
+
+void tst_ServedArchive::bounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, error);
+    QFETCH(QString, mainPath);
+    const Archive parsed = parseArchive(bytes);
+    const auto archive = ServedArchive::build(parsed, kPrefix, QStringLiteral("p.mht"));
+    QCOMPARE(archive->isError(), error);
+    if (!error)
+        QCOMPARE(archive->layout()->mainPath, mainPath);
+    QVERIFY2(archive->cost() <= costBound(bytes.size(), parsed.parts.size()),
+        qPrintable(QStringLiteral("%1 bytes cost %2").arg(bytes.size()).arg(archive->cost())));
+    // The layout is part of the cost: its paths in UTF-16, both spellings.
+    qint64 layout = 0;
+    for (auto it = archive->layout()->paths.cbegin(); it != archive->layout()->paths.cend(); ++it)
+        layout += 2 * (it.key().size() + it.value().size());
+    QVERIFY2(layout <= archive->cost(),
+        qPrintable(QStringLiteral("layout %1, cost %2").arg(layout).arg(archive->cost())));
+}
+
+void tst_ServedArchive::costCountsLayout()
+{
+    // The same bodies at short and at long locations: the paths are paid for.
+    QList<QByteArray> shortParts { htmlPart("file:///C:/p.htm", "<p>x</p>") };
+    QList<QByteArray> longParts = shortParts;
+    const QByteArray folder = QByteArray(1000, 'f');
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray name = QByteArray::number(i) + ".png\r\nContent-Type: image/png\r\n\r\nP";
+        shortParts.append("Content-Location: file:///C:/" + name);
+        longParts.append("Content-Location: file:///C:/" + folder + '/' + name);
+    }
+    const auto shortArchive = ServedArchive::build(parseArchive(archiveOf(shortParts)), kPrefix, {});
+    const auto longArchive = ServedArchive::build(parseArchive(archiveOf(longParts)), kPrefix, {});
+    QVERIFY(
+        longArchive->part(QStringLiteral("/C:/") + QString::fromLatin1(folder) + QStringLiteral("/7.png")));
+    // Each path held in UTF-16, in its served and its case-folded spelling.
+    QVERIFY2(longArchive->cost() - shortArchive->cost() >= 50 * 1000 * 2 * 2,
+        qPrintable(QStringLiteral("%1 against %2").arg(longArchive->cost()).arg(shortArchive->cost())));
+}
+
+void tst_ServedArchive::evictedLayoutGoes()
+{
+    ArchiveStore store;
+    auto keyOf
+        = [&](int i) { return store.resolve(store.urlFor(QStringLiteral("/nowhere/%1.mht").arg(i))).key; };
+    auto fill = [&](int i) {
+        const QString key = keyOf(i);
+        store.insert(key,
+            ServedArchive::build(parseArchive(archiveWith("<p>x</p>")), ArchiveStore::prefix(key), {}),
+            FileStamp::of(store.pathOf(key)));
+        return key;
+    };
+    const QString first = fill(0);
+    const QUrl picture(urlBelow(ArchiveStore::prefix(first), QStringLiteral("/C:/D/p.files/img.png")));
+    QCOMPARE(store.resolve(picture).kind, PageTarget::Kind::Part);
+    for (int i = 1; i <= ArchiveStore::kCacheArchives; ++i)
+        fill(i);
+    QVERIFY(!store.cached(first));
+    // Known, but to be unpacked again before its paths can be told apart.
+    QCOMPARE(store.resolve(picture).kind, PageTarget::Kind::Unknown);
+    QCOMPARE(store.pathOf(first), QStringLiteral("/nowhere/0.mht"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServedArchive)
