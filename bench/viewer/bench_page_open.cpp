@@ -163,6 +163,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir temp;
     const QDir dir(temp.path());
+    // The viewer follows links only within the working directory's folders.
+    QDir::setCurrent(temp.path());
     const qint64 averageArchive = writePages(dir);
     std::printf("%d archives of %.0f KB average, %d pictures each; %d navigations per series\n", kPages,
         averageArchive / 1024.0, kPictures, kRounds);
