@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content_tool/findings.h"
+#include "core/regular_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,7 +30,7 @@ public:
 
     // Set when the file could not be opened, or when a read failed.
     const std::optional<FileProblem> &problem() const { return m_problem; }
-    qint64 size() const { return m_size; }
+    qint64 size() const;
 
     // Fills at most `capacity` bytes; 0 at the end of the file or after a failure.
     qsizetype read(char *buffer, qsizetype capacity);
@@ -37,11 +38,9 @@ public:
     std::optional<QByteArray> readAll(qint64 limit);
 
 private:
-    void fail(int error);
+    void fail();
 
-    QString m_path;
-    int m_fd = -1;
-    qint64 m_size = 0;
+    RegularFile m_file;
     std::optional<FileProblem> m_problem;
 };
 
