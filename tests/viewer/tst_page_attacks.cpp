@@ -2,6 +2,7 @@
 // send what is no part of it. The page must get nothing but its own archive's parts, nothing may
 // reach the network, and a page's requests may not make the viewer hand out new archive keys.
 
+#include "support/page_script.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
@@ -86,15 +87,7 @@ var base = location.href.split('/').slice(0, 4).join('/');
 
 QVariant js(QWebEngineView *view, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kTimeout))
-        return QStringLiteral("<script did not answer>");
-    return result;
+    return fixture::runScript(view, script, kTimeout);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/large_archive.h"
+#include "support/page_script.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
@@ -31,15 +32,7 @@ const QPoint kLink(20, 84);
 
 QVariant js(QWebEngineView *view, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kTimeout))
-        return QStringLiteral("<script did not answer>");
-    return result;
+    return fixture::runScript(view, script, kTimeout);
 }
 
 QString bodyText(QWebEngineView *view)

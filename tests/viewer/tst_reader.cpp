@@ -1,6 +1,7 @@
 // What a reader does in a viewer: keys and mouse buttons, find in page, zoom, the context menu,
 // the marks of a searched word, and a renderer process that dies.
 
+#include "support/page_script.h"
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
 
@@ -64,12 +65,7 @@ QString findPage()
 
 QVariant js(QWebEngineView *view, const QString &script, quint32 world = QWebEngineScript::MainWorld)
 {
-    // Shared with the callback, which the page still calls when it goes before the answer came.
-    const auto answer = std::make_shared<std::optional<QVariant>>();
-    view->page()->runJavaScript(script, world, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, kTimeout))
-        return QStringLiteral("<script did not answer>");
-    return **answer;
+    return fixture::runScript(view, script, kTimeout, world);
 }
 
 int marks(QWebEngineView *view)
