@@ -150,6 +150,9 @@ void tst_PageAttacks::initTestCase()
     for (const QString &name : { QStringLiteral("teoria/fifo.png"), QStringLiteral("teoria/fifo.htm") })
         QCOMPARE(::mkfifo(QFile::encodeName(content(name)).constData(), 0600), 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), content(QStringLiteral("teoria/zero.png"))));
+    // A page of the folder that is a link to an archive outside it.
+    QVERIFY(
+        QFile::link(outside() + QStringLiteral("/secret.mht"), content(QStringLiteral("teoria/out.mht"))));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(content(QStringLiteral("teoria/picture.png"))));
@@ -218,6 +221,9 @@ finish(list);
     QTest::newRow("script navigates to a file outside")
         << "navigate.mht"
         << attackArchive(deep, "", kProbes + "location.href = base + '/C:%OUTSIDE%/secret.txt';")
+        << "Такой страницы нет в папках справочника.";
+    QTest::newRow("link on disk that leads out of the folder")
+        << "linked.mht" << attackArchive(deep, "", kProbes + "location.href = 'out.mht';")
         << "Такой страницы нет в папках справочника.";
     QTest::newRow("start page reads files") << "start.html" << kProbes + R"js(
 var p = new Promise(function (done) {
