@@ -126,7 +126,9 @@ int runChild(int argc, char **argv, bool withSplash)
     handbook::HandbookApplication app(argc, argv);
     mark("app", monotonicNs());
     const qint64 before = monotonicNs();
-    handbook::createWindowSet();
+    handbook::startWindowSet([](QWidget *window) {
+        mark(window == Form1 ? "Form1" : window == Logo ? "Logo" : "Form3", monotonicNs());
+    });
     mark("windows", monotonicNs());
     std::printf("created %lld %d\n", static_cast<long long>(monotonicNs() - before),
         Form1->sSkinManager1().isActive() ? 1 : 0);
@@ -383,8 +385,8 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
     startOnce(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") }, later, cores,
         Mode::Program, 0);
 
-    static const QList<QByteArray> phases { "app", "windows", "splash", "page", "script", "wasm", "movie",
-        "playing", "frame", "loaded" };
+    static const QList<QByteArray> phases { "app", "Form1", "Logo", "Form3", "windows", "splash", "page",
+        "script", "wasm", "movie", "playing", "frame", "loaded" };
     for (int run = 0; run < runs; ++run) {
         for (Subject &subject : subjects) {
             QTemporaryDir emptyCache;

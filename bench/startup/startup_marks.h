@@ -4,6 +4,7 @@
 // in CLOCK_MONOTONIC nanoseconds, which the parent turns into times from the moment it started
 // the process.
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QObject>
@@ -28,19 +29,21 @@ inline void mark(const char *what, qint64 ns = monotonicNs())
     std::fflush(stdout);
 }
 
-// Reports the first time a window comes on screen.
+// Reports the first time a window comes on screen. Watches the window's current native window,
+// since a web view that comes into an already created window has the window made again.
 class ExposeWatcher final : public QObject
 {
 public:
     ExposeWatcher(QWidget *window, const char *what)
-        : m_what(what)
+        : m_window(window)
+        , m_what(what)
     {
-        window->winId();
-        window->windowHandle()->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed() && !m_reported) {
+        if (event->type() == QEvent::Expose && !m_reported && watched->isWindowType()
+            && watched == m_window->windowHandle() && static_cast<QWindow *>(watched)->isExposed()) {
             m_reported = true;
             mark(m_what);
         }
@@ -48,6 +51,7 @@ public:
     }
 
 private:
+    QWidget *m_window;
     const char *m_what;
     bool m_reported = false;
 };
