@@ -100,6 +100,10 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     layout->addWidget(m_view);
 
     connect(m_page, &QWebEnginePage::titleChanged, this, &MoviePlayer::playerStateChanged);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            settle();
+    });
     m_handover.setInterval(20);
     connect(&m_handover, &QTimer::timeout, this, &MoviePlayer::handOver);
 }
@@ -157,8 +161,11 @@ void MoviePlayer::setMovie(const QString &path)
         return;
     const QFileInfo file(QDir::cleanPath(QDir::fromNativeSeparators(path)));
     const QString folder = playerFolder();
-    if (!QFileInfo(folder + QLatin1String(kEmulatorScript)).isFile() || !isWholeMovie(file.filePath()))
+    if (!QFileInfo(folder + QLatin1String(kEmulatorScript)).isFile() || !isWholeMovie(file.filePath())) {
+        // Queued: the one who set the movie connects to the signal after this returns.
+        QMetaObject::invokeMethod(this, &MoviePlayer::settle, Qt::QueuedConnection);
         return;
+    }
     showSnapshot(file.absoluteFilePath());
     m_guard->setMovieFolder(file.absolutePath());
     QUrl page = QUrl::fromLocalFile(folder + QLatin1String(kPageName));
@@ -207,7 +214,16 @@ void MoviePlayer::playerStateChanged(const QString &state)
         m_handover.stop();
         if (m_snapshot)
             m_snapshot->hide();
+        settle();
     }
+}
+
+void MoviePlayer::settle()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    Q_EMIT settled();
 }
 
 void MoviePlayer::handOver()
@@ -226,6 +242,7 @@ void MoviePlayer::handOver()
         m_snapshot->hide();
     if (drawn && !m_snapshotFound && frame.size() == (QSizeF(size()) * devicePixelRatioF()).toSize())
         MovieSnapshots(m_snapshotFolder).keep(m_snapshotKey, frame);
+    settle();
 }
 
 void MoviePlayer::release()
@@ -234,6 +251,7 @@ void MoviePlayer::release()
         return;
     m_released = true;
     m_handover.stop();
+    settle();
     if (m_snapshot)
         m_snapshot->hide();
     m_view->hide();

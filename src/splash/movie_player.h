@@ -56,6 +56,11 @@ public:
     // The folder of the player's page and of the emulator: "player" in the program folder.
     static QString playerFolder();
 
+Q_SIGNALS:
+    // Once, when the band no longer needs the machine to itself: the player has drawn the movie,
+    // failed, or ended, or the movie was never handed to it.
+    void settled();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -63,6 +68,7 @@ private:
     void showSnapshot(const QString &moviePath);
     void playerStateChanged(const QString &state);
     void handOver();
+    void settle();
 
     QString m_movie;
     QString m_snapshotFolder;
@@ -79,6 +85,7 @@ private:
     MoviePage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     bool m_released = false;
+    bool m_settled = false;
 };
 
 } // namespace handbook

@@ -30,11 +30,20 @@ public:
     // The local file a URL of a view stands for, the reverse of urlFor; empty if none.
     QString localPathOf(const QUrl &url) const;
 
+    // While held, the profile's views ask the engine for no page: each keeps the last page it
+    // was asked for and loads it once the hold ends.
+    void holdLoading(bool held);
+    bool loadingHeld() const { return m_held; }
+
+Q_SIGNALS:
+    void loadingResumed();
+
 private:
     explicit PageServer(QWebEngineProfile *profile);
 
     ArchiveStore m_store;
     PageSchemeHandler *m_handler = nullptr;
+    bool m_held = false;
 };
 
 } // namespace handbook

@@ -2,6 +2,7 @@
 
 #include "viewer/viewer_status.h"
 
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -48,15 +49,22 @@ public:
     // serves, shared GL contexts. Call once, before the application object exists.
     static void prepareProcess();
 
+    // Start-up: while held, the viewers ask the engine for no page, so that what must come on
+    // screen first has the machine to itself; each viewer loads the last page it was asked for
+    // once the hold ends. Navigate works as ever meanwhile.
+    static void holdLoading(bool held);
+
 private:
     friend struct PageViewerTesting;
 
     ViewerStatus open(const QString &path, const QString &markedWord);
+    void loadHeldPage();
 
     PageServer *m_server = nullptr;
     QWebEngineView *m_view = nullptr;
     PagePrinter *m_printer = nullptr;
     ReaderTools *m_tools = nullptr;
+    QUrl m_heldPage; // asked for while loading was held
     std::function<void(const QString &)> m_navigateObserver; // set by tests only
 };
 

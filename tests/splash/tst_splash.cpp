@@ -535,7 +535,7 @@ private Q_SLOTS:
     {
         const QString saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
-        handbook::createWindowSet();
+        handbook::startWindowSet();
         QList<QWindow *> exposedDuringSplash;
         bool modal = false;
         bool closed = false;
