@@ -25,7 +25,8 @@
 //   bench_startup [runs] [--splash-only] [--settle=SECONDS] [--baseline=BENCH] [extra web engine flags...]
 // runs: 7 by default. --splash-only skips the runs without the splash screen. --settle: how long
 // after the start page the settled memory is read, 15 s by default. --baseline: another build's
-// bench_startup, whose program runs in the same rounds (an interleaved A/B comparison). Extra
+// bench_startup, whose program runs in the same rounds (an interleaved A/B comparison); may be
+// given more than once. Extra
 // flags (say --process-per-site) are handed to the web engine of the measured processes, to
 // compare a setting against the program's own.
 
@@ -351,7 +352,7 @@ QString describe(const QList<int> &cores)
 // program's later starts share one cache folder, filled by a start before the first run; each
 // first start gets an empty one.
 void benchSplash(int runs, const QProcessEnvironment &environment, const QList<int> &cores, int settleMs,
-    const QString &baseline)
+    const QStringList &baselines)
 {
     std::printf("\nwith the splash screen, %s, %d runs; settled memory %d ms after the start page\n",
         qPrintable(describe(cores)), runs, settleMs);
@@ -377,7 +378,7 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
         subject(QStringLiteral("program, later starts"), self, child, Mode::Program),
         subject(QStringLiteral("program, first start"), self, child, Mode::Program, true),
     };
-    if (!baseline.isEmpty())
+    for (const QString &baseline : baselines)
         subjects.append(subject(QStringLiteral("baseline %1").arg(baseline), baseline, child, Mode::Program));
     QTemporaryDir laterCache;
     QProcessEnvironment later = environment;
@@ -598,7 +599,8 @@ int benchWithoutSplash(int runs, const QProcessEnvironment &environment)
     return 0;
 }
 
-int benchWithSplash(int runs, const QProcessEnvironment &environment, int settleMs, const QString &baseline)
+int benchWithSplash(
+    int runs, const QProcessEnvironment &environment, int settleMs, const QStringList &baselines)
 {
     // The splash screen's runs, with the skin beside the program as it ships: on every core this
     // process may use, then on the first two of them.
@@ -607,8 +609,8 @@ int benchWithSplash(int runs, const QProcessEnvironment &environment, int settle
     QFile::copy(QStringLiteral(HANDBOOK_WOOD_SKIN), skinHere);
     const QList<int> cores = allowedCores();
     if (cores.size() > 2)
-        benchSplash(runs, environment, cores, settleMs, baseline);
-    benchSplash(runs, environment, cores.mid(0, 2), settleMs, baseline);
+        benchSplash(runs, environment, cores, settleMs, baselines);
+    benchSplash(runs, environment, cores.mid(0, 2), settleMs, baselines);
     QFile::remove(skinHere);
     return 0;
 }
@@ -626,7 +628,7 @@ int main(int argc, char **argv)
     if (!args.isEmpty() && args.first().toInt() > 0)
         runs = args.takeFirst().toInt();
     int settleMs = 15000;
-    QString baseline;
+    QStringList baselines;
     bool splashOnly = false;
     for (;;) {
         const QString option = args.value(0);
@@ -635,7 +637,7 @@ int main(int argc, char **argv)
         else if (option.startsWith(u"--settle="))
             settleMs = qRound(option.mid(9).toDouble() * 1000);
         else if (option.startsWith(u"--baseline="))
-            baseline = option.mid(11);
+            baselines << option.mid(11);
         else
             break;
         args.removeFirst();
@@ -647,5 +649,5 @@ int main(int argc, char **argv)
                 .trimmed());
     if (!splashOnly && benchWithoutSplash(runs, environment) != 0)
         return 1;
-    return benchWithSplash(runs, environment, settleMs, baseline);
+    return benchWithSplash(runs, environment, settleMs, baselines);
 }

@@ -3,12 +3,14 @@
 
 #include "app/startup.h"
 #include "core/window_set.h"
+#include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/movie_snapshot.h"
 #include "splash/tlogo.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
+#include "viewer/page_viewer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -527,6 +529,25 @@ private Q_SLOTS:
         QCOMPARE(probes.value(QStringLiteral("outside")).toString(), QStringLiteral("blocked"));
         QCOMPARE(probes.value(QStringLiteral("network")).toString(), QStringLiteral("blocked"));
         QCOMPARE(probes.value(QStringLiteral("window")).toString(), QStringLiteral("blocked"));
+    }
+
+    // As the program starts, the help window's page waits for the movie to be on screen, and
+    // then loads.
+    void helpPageLoadsOnceTheMovieIsOnScreen()
+    {
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        handbook::startWindowSet();
+        QWebEngineView *help = handbook::PageViewerTesting::view(*Form3->ui().WebBrowser1);
+        QSignalSpy settled(Logo->ui().ShockwaveFlash1, &handbook::MoviePlayer::settled);
+        QSignalSpy helpLoaded(help, &QWebEngineView::loadFinished);
+        QVERIFY(help->url().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, kPlayTimeout);
+        QCOMPARE(title(*Logo), QStringLiteral("playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(helpLoaded.size(), 1, 20000);
+        QCOMPARE(helpLoaded.first().first().toBool(), true);
+        handbook::releaseWindowSet();
+        QDir::setCurrent(saved);
     }
 
     // At start-up the splash screen is the only window on screen; the main window comes on
