@@ -32,7 +32,6 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
@@ -40,6 +39,7 @@
 #include "startup/startup_marks.h"
 #include "support/process_memory.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QFile>

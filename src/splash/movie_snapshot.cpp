@@ -1,6 +1,6 @@
 #include "splash/movie_snapshot.h"
 
-#include "splash/movie_file.h"
+#include "movie/movie_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>

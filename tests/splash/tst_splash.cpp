@@ -2,7 +2,6 @@
 // the timer), its modality at start-up, the movie playing in its band, and the player's end.
 
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
@@ -11,6 +10,7 @@
 #include "support/test_main.h"
 #include "support/x11_input.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QElapsedTimer>
