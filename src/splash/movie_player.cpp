@@ -139,7 +139,7 @@ void MoviePlayer::prepareProcess()
     };
     // The emulator's 14 MB of WebAssembly is compiled again at every start (the engine caches
     // compiled code for web responses only): compiled function by function as the movie first
-    // calls each, the first frame comes a quarter of a second sooner on a small machine.
+    // calls each, less of it stands between the start and the first frame.
     add("--js-flags", "--wasm-lazy-compilation", false);
     // The emulator opens an audio output even for a silent movie. The audio service in the
     // program's own process spares starting one more process before the first frame, and its
