@@ -16,7 +16,8 @@
 // loaded, the emulator's script and its compiled code asked for, the movie asked for, the movie
 // started. The program runs twice in each round: a later start, whose cache folder (the
 // XDG_CACHE_HOME of all its later starts) an earlier start has filled, and a first start with an
-// empty one. Beside it, in the same rounds, run the two floors that the program is measured
+// empty one (empty for the toolkit too: the GL shader and font caches live there as well); so
+// does each baseline. Beside it, in the same rounds, run the two floors that the program is measured
 // against, each printed with its ratio: floor_player (a bare 495x252 window with one web view on
 // the player's page and movie) for the splash screen, the first frame and the memory while
 // playing, and floor_page (a bare QWebEngineView application on the start page) for the
@@ -378,8 +379,12 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
         subject(QStringLiteral("program, later starts"), self, child, Mode::Program),
         subject(QStringLiteral("program, first start"), self, child, Mode::Program, true),
     };
-    for (const QString &baseline : baselines)
-        subjects.append(subject(QStringLiteral("baseline %1").arg(baseline), baseline, child, Mode::Program));
+    for (const QString &baseline : baselines) {
+        subjects.append(subject(
+            QStringLiteral("baseline %1, later starts").arg(baseline), baseline, child, Mode::Program));
+        subjects.append(subject(
+            QStringLiteral("baseline %1, first start").arg(baseline), baseline, child, Mode::Program, true));
+    }
     QTemporaryDir laterCache;
     QProcessEnvironment later = environment;
     later.insert(QStringLiteral("XDG_CACHE_HOME"), laterCache.path());
