@@ -535,6 +535,9 @@ void tst_Reader::rendererDyingOnEveryLoad()
     QCOMPARE(failure->geometry(), view()->geometry());
     QVERIFY(failure->findChild<QLabel *>(QStringLiteral("failureTitle"))->text()
         == QStringLiteral("Страницу не удалось показать"));
+    // The renderer ran each time: the page is to blame, not the system.
+    QVERIFY(failure->findChild<QLabel *>(QStringLiteral("failureText"))->isVisible());
+    QVERIFY(!failure->findChild<QLabel *>(QStringLiteral("failureSystemText"))->isVisible());
 
     // Back and Forward still work, by the keys on the viewer's own page too.
     QTest::keyClick(failure, Qt::Key_Left, Qt::AltModifier);
