@@ -1,5 +1,9 @@
 #include "viewer/viewer_context_menu.h"
 
+#include "viewer/handbook_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
@@ -39,7 +43,13 @@ QMenu *ViewerContextMenu::build()
 
     if (request && request->linkUrl().isValid()) {
         engine(QStringLiteral("Открыть"), QWebEnginePage::OpenLinkInThisWindow);
-        engine(QStringLiteral("Копировать адрес ссылки"), QWebEnginePage::CopyLinkToClipboard);
+        // The engine would copy the page scheme's address, which means nothing outside the viewer.
+        const auto *handbookPage = qobject_cast<const HandbookPage *>(page);
+        const QString address = handbookPage ? handbookPage->readerAddressOf(request->linkUrl())
+                                             : request->linkUrl().toString(QUrl::FullyDecoded);
+        menu->addAction(QStringLiteral("Копировать адрес ссылки"), menu,
+                [address] { QGuiApplication::clipboard()->setText(address); })
+            ->setEnabled(!address.isEmpty());
         menu->addSeparator();
     }
     command(QStringLiteral("Назад"), ViewerCommand::Back)->setEnabled(m_view->history()->canGoBack());

@@ -35,7 +35,7 @@ constexpr int kTimeout = 20000;
 const QPoint kLink(20, 20);
 const QPoint kText(300, 60);
 
-QByteArray archive(const QString &title, const QString &body)
+QByteArray archive(const QString &title, const QString &body, const QString &link = QStringLiteral("b.mht"))
 {
     return QByteArray("MIME-Version: 1.0\r\n"
                       "Content-Type: multipart/related; boundary=\"b\"; type=\"text/html\"\r\n\r\n"
@@ -46,8 +46,9 @@ QByteArray archive(const QString &title, const QString &body)
                       "<html><head><title>")
         + title.toUtf8()
         + "</title></head><body style=\"margin: 0\">"
-          "<a href=\"b.mht\" style=\"display: block; width: 200px; height: 40px\">link to b</a>"
-        + body.toUtf8() + "</body></html>\r\n--b--\r\n";
+          "<a href=\""
+        + link.toUtf8() + "\" style=\"display: block; width: 200px; height: 40px\">link</a>" + body.toUtf8()
+        + "</body></html>\r\n--b--\r\n";
 }
 
 // Four visible occurrences of the word, in three cases, and one in a hidden element; the first
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void findBarCounts();
     void findBarWalksAndCloses();
     void contextMenu();
+    void copyLinkAddress_data();
+    void copyLinkAddress();
     void searchedWordMarked_data();
     void searchedWordMarked();
     void marksGo_data();
@@ -156,6 +159,14 @@ void tst_Reader::initTestCase()
     QVERIFY(
         write(QStringLiteral("c.mht"), archive(QStringLiteral("c"), QStringLiteral("<p>Страница В</p>"))));
     QVERIFY(write(QStringLiteral("find.mht"), archive(QStringLiteral("find"), findPage())));
+    QVERIFY(write(QStringLiteral("web.mht"),
+        archive(QStringLiteral("web"), QString(), QStringLiteral("http://example.org/a/b.htm?c=1"))));
+    QVERIFY(write(QStringLiteral("anchor.mht"),
+        archive(
+            QStringLiteral("anchor"), QStringLiteral("<p id=\"end\">Конец</p>"), QStringLiteral("#end"))));
+    QVERIFY(write(QStringLiteral("start.html"),
+        "<html><body style=\"margin: 0\"><a href=\"B.MHT\" style=\"display: block; width: 200px;"
+        " height: 40px\">link</a></body></html>"));
 }
 
 void tst_Reader::init()
@@ -429,6 +440,40 @@ void tst_Reader::contextMenu()
     action(menu, QStringLiteral("Назад"))->trigger();
     menu->close();
     QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("a"), kTimeout);
+}
+
+void tst_Reader::copyLinkAddress_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("copied"); // a name in the fixture's folder, or a web address
+
+    QTest::addRow("a page of the handbook") << "a.mht"
+                                            << "b.mht";
+    QTest::addRow("a place in the same page") << "anchor.mht"
+                                              << "anchor.mht";
+    QTest::addRow("from an HTML page, the file's own spelling") << "start.html"
+                                                                << "b.mht";
+    QTest::addRow("a web page") << "web.mht"
+                                << "http://example.org/a/b.htm?c=1";
+}
+
+void tst_Reader::copyLinkAddress()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, copied);
+    QVERIFY(open(page));
+    QMenu *menu = contextMenuAt(kLink);
+    QVERIFY(menu);
+    QAction *copy = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == u"Копировать адрес ссылки")
+            copy = action;
+    QVERIFY(copy);
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    menu->close();
+    const QString expected = copied.startsWith(u"http") ? copied : QDir::toNativeSeparators(path(copied));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), expected, kTimeout);
 }
 
 void tst_Reader::searchedWordMarked_data()
