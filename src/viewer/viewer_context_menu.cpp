@@ -60,6 +60,7 @@ QMenu *ViewerContextMenu::build()
     menu->addSeparator();
     command(QStringLiteral("Найти на странице"), ViewerCommand::Find);
     command(QStringLiteral("Печать"), ViewerCommand::Print);
+    command(QStringLiteral("Предварительный просмотр"), ViewerCommand::PrintPreview);
     command(QStringLiteral("Масштаб 100 %"), ViewerCommand::ZoomReset);
     return menu;
 }

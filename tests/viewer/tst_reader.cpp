@@ -13,9 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -120,6 +125,7 @@ private Q_SLOTS:
     void findBarCounts();
     void findBarWalksAndCloses();
     void contextMenu();
+    void printPreviewShowsThePrintedPages();
     void copyLinkAddress_data();
     void copyLinkAddress();
     void searchedWordMarked_data();
@@ -391,7 +397,7 @@ void tst_Reader::contextMenu()
     }
     QCOMPARE(texts,
         QStringList({ "Открыть", "Копировать адрес ссылки", "Назад", "Вперёд", "Копировать", "Выделить всё",
-            "Найти на странице", "Печать", "Масштаб 100 %" }));
+            "Найти на странице", "Печать", "Предварительный просмотр", "Масштаб 100 %" }));
     QVERIFY(!actions.value(QStringLiteral("Назад"))->isEnabled());
     QVERIFY(!actions.value(QStringLiteral("Копировать"))->isEnabled()); // nothing selected
     actions.value(QStringLiteral("Открыть"))->trigger();
@@ -440,6 +446,45 @@ void tst_Reader::contextMenu()
     action(menu, QStringLiteral("Назад"))->trigger();
     menu->close();
     QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("a"), kTimeout);
+}
+
+void tst_Reader::printPreviewShowsThePrintedPages()
+{
+    QVERIFY(open(QStringLiteral("find.mht")));
+    // The pages the engine prints on the same paper.
+    QByteArray pdf;
+    view()->page()->printToPdf([&pdf](const QByteArray &bytes) { pdf = bytes; }, QPrinter().pageLayout());
+    QTRY_VERIFY_WITH_TIMEOUT(!pdf.isEmpty(), kTimeout);
+    const qsizetype printed
+        = QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")));
+    QVERIFY2(printed > 1, qPrintable(QString::number(printed)));
+
+    QMenu *menu = contextMenuAt(kText);
+    QVERIFY(menu);
+    QAction *preview = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == u"Предварительный просмотр")
+            preview = action;
+    QVERIFY(preview);
+    int shown = -1;
+    QWidget *parent = nullptr;
+    QTimer poll; // the preview runs its own event loop
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        // Its pages are there once it takes input again.
+        if (!dialog || !dialog->isEnabled())
+            return;
+        poll.stop();
+        parent = dialog->parentWidget();
+        shown = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+        dialog->reject();
+    });
+    poll.start(20);
+    preview->trigger();
+    menu->close();
+    QTRY_VERIFY_WITH_TIMEOUT(shown >= 0, kTimeout);
+    QCOMPARE(shown, printed);
+    QCOMPARE(parent, m_viewer->window());
 }
 
 void tst_Reader::copyLinkAddress_data()
