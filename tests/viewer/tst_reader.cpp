@@ -5,12 +5,13 @@
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -124,6 +126,8 @@ private Q_SLOTS:
     void findBarCounts_data();
     void findBarCounts();
     void findBarWalksAndCloses();
+    void findBarFits_data();
+    void findBarFits();
     void contextMenu();
     void printPreviewShowsThePrintedPages();
     void copyLinkAddress_data();
@@ -331,7 +335,7 @@ void tst_Reader::findBarCounts()
     handbook::FindBar *bar = PageViewerTesting::findBar(*m_viewer);
     QVERIFY(bar->isVisible());
     QVERIFY(findField()->hasFocus());
-    bar->findChild<QCheckBox *>(QStringLiteral("findMatchCase"))->setChecked(matchCase);
+    bar->findChild<QAbstractButton *>(QStringLiteral("findMatchCase"))->setChecked(matchCase);
     type(findField(), typed); // searched as it is typed
     QTRY_COMPARE_WITH_TIMEOUT(findCount(), count, kTimeout);
 }
@@ -378,6 +382,80 @@ void tst_Reader::findBarWalksAndCloses()
     QTest::keyClick(proxy(), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(findField()->text(), QStringLiteral("НАСОС высокого давления"));
     QTRY_COMPARE_WITH_TIMEOUT(findCount(), QStringLiteral("1 из 1"), kTimeout);
+}
+
+void tst_Reader::findBarFits_data()
+{
+    QTest::addColumn<int>("width"); // of the viewer
+    QTest::addColumn<bool>("oneRow");
+
+    // From the narrowest the window's splitter leaves the viewer to a maximised window.
+    QTest::addRow("30 px, the splitter's narrowest") << 30 << false;
+    QTest::addRow("60 px") << 60 << false;
+    QTest::addRow("100 px") << 100 << false;
+    QTest::addRow("160 px") << 160 << false;
+    QTest::addRow("273 px, both side panes shown") << 273 << true;
+    QTest::addRow("482 px, one side pane") << 482 << true;
+    QTest::addRow("556 px, the help window's viewer") << 556 << true;
+    QTest::addRow("698 px, no side pane") << 698 << true;
+    QTest::addRow("1268 px, maximised") << 1268 << true;
+}
+
+void tst_Reader::findBarFits()
+{
+    QFETCH(int, width);
+    QFETCH(bool, oneRow);
+    QVERIFY(open(QStringLiteral("find.mht")));
+    proxy()->setFocus();
+    QTest::keyClick(proxy(), Qt::Key_F, Qt::ControlModifier);
+    handbook::FindBar *bar = PageViewerTesting::findBar(*m_viewer);
+    // The widest count a page of the handbook gives, in the windows' 11 px font.
+    bar->findChild<QLabel *>(QStringLiteral("findCount"))->setText(QStringLiteral("888 из 888"));
+    QFont font = m_viewer->font();
+    font.setPixelSize(11);
+    m_viewer->setFont(font);
+    m_viewer->resize(width, 360);
+    QTRY_COMPARE(m_viewer->width(), width);
+    QTRY_COMPARE(bar->width(), width);
+    m_viewer->layout()->activate();
+    QVERIFY(bar->height() >= bar->heightForWidth(width));
+    QVERIFY(bar->geometry().bottom() < m_viewer->height());
+
+    QList<QRect> placed;
+    for (QWidget *control : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden())
+            continue;
+        const QRect at = control->geometry();
+        const QString name = control->objectName();
+        QVERIFY2(bar->rect().contains(at), qPrintable(name));
+        for (const QRect &other : std::as_const(placed))
+            QVERIFY2(!other.intersects(at), qPrintable(name));
+        placed.append(at);
+        if (auto *field = qobject_cast<QLineEdit *>(control)) {
+            // The hint shows whole, or not at all (in a field squeezed below 80 px).
+            const QString hint = field->placeholderText();
+            QVERIFY2(hint.isEmpty() || field->fontMetrics().horizontalAdvance(hint) + 40 <= at.width(),
+                qPrintable(QStringLiteral("%1 px").arg(at.width())));
+            QVERIFY(hint.isEmpty() == (at.width() < 80));
+        } else if (auto *label = qobject_cast<QLabel *>(control)) {
+            // A count too wide for the row wraps at its spaces, never within a number.
+            QVERIFY2(at.width() >= label->minimumSizeHint().width(), qPrintable(name));
+            QVERIFY2(at.height() >= label->heightForWidth(at.width()), qPrintable(name));
+        } else {
+            // A button at its usual size, or narrower where the bar is: never below its glyph.
+            auto *button = qobject_cast<QToolButton *>(control);
+            QVERIFY2(button, qPrintable(name));
+            const int glyph
+                = button->text().isEmpty() ? 12 : button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(at.width() >= std::min(button->sizeHint().width(), glyph + 8), qPrintable(name));
+            QVERIFY2(at.height() >= button->sizeHint().height(), qPrintable(name));
+        }
+    }
+    QCOMPARE(placed.size(), 6);
+    const bool sameRow = std::all_of(placed.cbegin(), placed.cend(), [&](const QRect &at) {
+        return at.top() < placed.first().bottom() && at.bottom() > placed.first().top();
+    });
+    QCOMPARE(sameRow, oneRow);
 }
 
 void tst_Reader::contextMenu()
