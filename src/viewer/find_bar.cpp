@@ -27,10 +27,10 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent)
     layout->setSpacing(4);
     layout->addWidget(m_ui.findClose);
     layout->addWidget(m_ui.findField, kFieldPackingWidth);
-    for (QWidget *control :
-        { static_cast<QWidget *>(m_ui.findCount), static_cast<QWidget *>(m_ui.findPrevious),
-            static_cast<QWidget *>(m_ui.findNext), static_cast<QWidget *>(m_ui.findMatchCase) })
-        layout->addWidget(control);
+    layout->addWidget(m_ui.findCount);
+    layout->addWidget(m_ui.findPrevious);
+    layout->addWidget(m_ui.findNext);
+    layout->addWidget(m_ui.findMatchCase);
     hide();
     m_ui.findField->installEventFilter(this);
     connect(m_ui.findField, &QLineEdit::textEdited, this, [this] {
