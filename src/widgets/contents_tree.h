@@ -21,7 +21,6 @@ public:
 
     // The node at a pre-order position, or null.
     QTreeWidgetItem *nodeAt(int position) const;
-    int nodeCount() const { return int(m_nodes.size()); }
 
     // The pages of the map whose nodes are selected, in the map's order. A click handler opens
     // each of them; a node without an entry opens nothing.

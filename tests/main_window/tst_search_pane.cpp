@@ -2,6 +2,7 @@
 #include "support/main_window_fixture.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(page19 >= 0); // the page that has the word with a capital too
         ui.sEdit1->setText(QStringLiteral("шестерня")); // the word searched is marked, not the field's
 
-        QWebEngineView *view = handbook::PageViewerTesting::view(*ui.WebBrowser1);
+        QWebEngineView *view = ViewerParts::view(*ui.WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {},
             ui.sListBox1->visualItemRect(ui.sListBox1->item(page19)).center());

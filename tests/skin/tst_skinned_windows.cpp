@@ -12,6 +12,7 @@
 #include "splash/tlogo.h"
 #include "support/skin_fixture.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
 #include "window_set/window_set.h"
 
 #include <QCursor>
@@ -457,8 +458,7 @@ private Q_SLOTS:
         QVERIFY(!WindowFrame::of(Form3));
         QCOMPARE(sampleOf(probes().at(4)), QColor(0xD3, 0xB6, 0x81)); // the search field's stored colour
         // The creation handler went on: the start page was asked for.
-        QVERIFY(handbook::PageViewerTesting::requestedPath(*Form1->ui().WebBrowser1)
-                    .endsWith(QStringLiteral("INDEX.HTML")));
+        QVERIFY(ViewerParts::requestedPath(*Form1->ui().WebBrowser1).endsWith(QStringLiteral("INDEX.HTML")));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "support/large_archive.h"
 #include "support/page_script.h"
+#include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ int closeWhileOpening(int argc, char **argv)
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer))
         return 2;
-    QWebEngineView *view = handbook::PageViewerTesting::view(*viewer);
+    QWebEngineView *view = ViewerParts::view(*viewer);
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     if (!viewer->Navigate(QString::fromLocal8Bit(argv[2])).ok())
@@ -176,7 +177,7 @@ void tst_PageViewer::cleanup()
 
 bool tst_PageViewer::open(const QString &name)
 {
-    QSignalSpy finished(handbook::PageViewerTesting::view(*m_viewer), &QWebEngineView::loadFinished);
+    QSignalSpy finished(ViewerParts::view(*m_viewer), &QWebEngineView::loadFinished);
     if (!m_viewer->Navigate(fixture(name)).ok())
         return false;
     return finished.wait(kTimeout) || !finished.isEmpty();
@@ -184,7 +185,7 @@ bool tst_PageViewer::open(const QString &name)
 
 bool tst_PageViewer::click()
 {
-    QWidget *target = handbook::PageViewerTesting::view(*m_viewer)->focusProxy();
+    QWidget *target = ViewerParts::view(*m_viewer)->focusProxy();
     if (!target)
         return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, kLink);
@@ -228,7 +229,7 @@ void tst_PageViewer::pages()
     QFETCH(QString, text);
     QFETCH(QColor, picture);
     QFETCH(QString, linked);
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
 
     QVERIFY(open(file));
     QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
@@ -251,7 +252,7 @@ void tst_PageViewer::pages()
 
 void tst_PageViewer::history()
 {
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
     const QString start = QStringLiteral("Начальная страница справочника");
     const QString first = QStringLiteral("Погрузчик вилочный");
     const QString second = QStringLiteral("Второй раздел");
@@ -321,7 +322,7 @@ void tst_PageViewer::badInput()
 {
     QFETCH(QString, file);
     QFETCH(QString, text);
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
 
     QVERIFY(open(file));
     if (text.isEmpty())
@@ -335,7 +336,7 @@ void tst_PageViewer::badInput()
 
 void tst_PageViewer::noFileOutsideArchive()
 {
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
     QVERIFY(open(QStringLiteral("probe.mht")));
     QVERIFY(QTest::qWaitFor(
         [&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));

@@ -2,6 +2,7 @@
 // the marks of a searched word, and a renderer process that dies.
 
 #include "support/page_script.h"
+#include "support/viewer_parts.h"
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
 
@@ -26,7 +27,6 @@
 #include <optional>
 
 using handbook::PageViewer;
-using handbook::PageViewerTesting;
 
 namespace {
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QWebEngineView *view() const { return PageViewerTesting::view(*m_viewer); }
+    QWebEngineView *view() const { return ViewerParts::view(*m_viewer); }
     QWidget *proxy() const { return view()->focusProxy(); }
     QLineEdit *findField() const;
     QString findCount() const;
@@ -191,12 +191,12 @@ bool tst_Reader::openMarking(const QString &name, const QString &word)
 
 QLineEdit *tst_Reader::findField() const
 {
-    return PageViewerTesting::findBar(*m_viewer)->findChild<QLineEdit *>(QStringLiteral("findField"));
+    return ViewerParts::findBar(*m_viewer)->findChild<QLineEdit *>(QStringLiteral("findField"));
 }
 
 QString tst_Reader::findCount() const
 {
-    return PageViewerTesting::findBar(*m_viewer)->findChild<QLabel *>(QStringLiteral("findCount"))->text();
+    return ViewerParts::findBar(*m_viewer)->findChild<QLabel *>(QStringLiteral("findCount"))->text();
 }
 
 QMenu *tst_Reader::contextMenuAt(QPoint position)
@@ -311,7 +311,7 @@ void tst_Reader::findBarCounts()
     QVERIFY(open(QStringLiteral("find.mht")));
     proxy()->setFocus();
     QTest::keyClick(proxy(), Qt::Key_F, Qt::ControlModifier);
-    handbook::FindBar *bar = PageViewerTesting::findBar(*m_viewer);
+    handbook::FindBar *bar = ViewerParts::findBar(*m_viewer);
     QVERIFY(bar->isVisible());
     QVERIFY(findField()->hasFocus());
     bar->findChild<QCheckBox *>(QStringLiteral("findMatchCase"))->setChecked(matchCase);
@@ -339,7 +339,7 @@ void tst_Reader::findBarWalksAndCloses()
     }
 
     // Esc closes the bar and gives the page back the focus.
-    handbook::FindBar *bar = PageViewerTesting::findBar(*m_viewer);
+    handbook::FindBar *bar = ViewerParts::findBar(*m_viewer);
     QTest::keyClick(findField(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QVERIFY(proxy()->hasFocus());
@@ -422,7 +422,7 @@ void tst_Reader::contextMenu()
     QVERIFY(menu);
     action(menu, QStringLiteral("Найти на странице"))->trigger();
     menu->close();
-    QTRY_VERIFY_WITH_TIMEOUT(PageViewerTesting::findBar(*m_viewer)->isVisible(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ViewerParts::findBar(*m_viewer)->isVisible(), kTimeout);
 
     menu = contextMenuAt(kText);
     QVERIFY(menu);
@@ -507,7 +507,7 @@ void tst_Reader::killedRendererReloads()
     QVERIFY(loaded.first().first().toBool());
     QVERIFY(showsText(view(), QStringLiteral("Страница Б")));
     QVERIFY(view()->page()->renderProcessPid() != pid);
-    QVERIFY(!PageViewerTesting::failurePage(*m_viewer)->isVisible());
+    QVERIFY(!ViewerParts::failurePage(*m_viewer)->isVisible());
     QCOMPARE(view()->history()->count(), 2);
     QCOMPARE(view()->history()->currentItemIndex(), 1);
 }
@@ -528,7 +528,7 @@ void tst_Reader::rendererDyingOnEveryLoad()
     killIfB();
 
     // Three reloads, then the viewer's own page.
-    QWidget *failure = PageViewerTesting::failurePage(*m_viewer);
+    QWidget *failure = ViewerParts::failurePage(*m_viewer);
     QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), kTimeout);
     QCOMPARE(terminated.size(), 4);
     QCOMPARE(started.size(), 3);
