@@ -2,6 +2,8 @@
 
 // Running a script in a view's page and waiting for its answer.
 
+#include "support/timeout.h"
+
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -14,7 +16,7 @@
 namespace fixture {
 
 // The script's value, or "<script did not answer>" after `timeout` ms.
-inline QVariant runScript(QWebEngineView *view, const QString &script, int timeout = 20000,
+inline QVariant runScript(QWebEngineView *view, const QString &script, int timeout = kTimeout,
     quint32 world = QWebEngineScript::MainWorld)
 {
     // Shared with the callback, which the page still calls when it goes before the answer came.

@@ -25,7 +25,7 @@ using handbook::PageViewer;
 
 namespace {
 
-constexpr int kTimeout = 20000;
+using fixture::kTimeout;
 
 // What no page may ever get to see.
 const QStringList kSecrets { QStringLiteral("OUTSIDE-SECRET"), QStringLiteral("OTHER-ARCHIVE"),

@@ -26,7 +26,7 @@ using handbook::PageViewer;
 
 namespace {
 
-constexpr int kTimeout = 20000;
+using fixture::kTimeout;
 // Every fixture page has a 64x64 picture at the top left and a 40 px link bar below it.
 const QPoint kPicture(20, 20);
 const QPoint kLink(20, 84);

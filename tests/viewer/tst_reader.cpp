@@ -30,7 +30,7 @@ using handbook::PageViewer;
 
 namespace {
 
-constexpr int kTimeout = 20000;
+using fixture::kTimeout;
 // Every page has a 40 px link bar at the top left, to page b.
 const QPoint kLink(20, 20);
 const QPoint kText(300, 60);
