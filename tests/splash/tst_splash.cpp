@@ -6,6 +6,7 @@
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
+#include "support/event_wait.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
 
@@ -81,7 +82,7 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
     const auto result = std::make_shared<QVariant>();
     page->runJavaScript(script, [result](const QVariant &v) { *result = v.isValid() ? v : QVariant(false); });
-    if (!QTest::qWaitFor([&result] { return result->isValid(); }, 5000))
+    if (!fixture::waitUntil([&result] { return result->isValid(); }, 5000))
         return {};
     return *result;
 }

@@ -2,6 +2,7 @@
 // send what is no part of it. The page must get nothing but its own archive's parts, nothing may
 // reach the network, and a page's requests may not make the viewer hand out new archive keys.
 
+#include "support/event_wait.h"
 #include "support/page_script.h"
 #include "viewer/page_viewer.h"
 
@@ -299,8 +300,8 @@ void tst_PageAttacks::attacks()
                 "(window.attackResult || '') + '\\n' + (document.body ? document.body.innerText : '')"))
             .toString();
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(seen().contains(mustShow),
-        qPrintable(view->url().toString() + QStringLiteral(": ") + seen()), kTimeout);
+    QVERIFY2(fixture::waitUntil([&] { return seen().contains(mustShow); }, kTimeout),
+        qPrintable(view->url().toString() + QStringLiteral(": ") + seen()));
     QTest::qWait(500); // anything still on its way to the web server arrives
     const QString shown = seen();
     for (const QString &secret : kSecrets)

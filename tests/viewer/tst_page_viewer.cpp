@@ -1,3 +1,4 @@
+#include "support/event_wait.h"
 #include "support/large_archive.h"
 #include "support/page_script.h"
 #include "viewer/page_viewer.h"
@@ -42,12 +43,12 @@ QString bodyText(QWebEngineView *view)
 
 bool showsText(QWebEngineView *view, const QString &text)
 {
-    return QTest::qWaitFor([&] { return bodyText(view).contains(text); }, kTimeout);
+    return fixture::waitUntil([&] { return bodyText(view).contains(text); }, kTimeout);
 }
 
 bool showsErrorPage(QWebEngineView *view)
 {
-    return QTest::qWaitFor(
+    return fixture::waitUntil(
         [&] { return js(view, QStringLiteral("!!document.getElementById('handbook-error')")).toBool(); },
         kTimeout);
 }
@@ -233,7 +234,7 @@ void tst_PageViewer::pages()
     QVERIFY(open(file));
     QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
     QColor seen;
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(fixture::waitUntil(
                  [&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
         qPrintable(seen.name()));
 
@@ -243,7 +244,7 @@ void tst_PageViewer::pages()
     } else {
         QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
         // The linked page is whole too: its picture decoded, its link bar in place.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(fixture::waitUntil(
             [&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
     }
     QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 2, kTimeout);
@@ -337,7 +338,7 @@ void tst_PageViewer::noFileOutsideArchive()
 {
     QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
     QVERIFY(open(QStringLiteral("probe.mht")));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(fixture::waitUntil(
         [&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));
     const QJsonArray results
         = QJsonDocument::fromJson(js(view, QStringLiteral("JSON.stringify(results)")).toString().toUtf8())
@@ -382,7 +383,7 @@ void tst_PageViewer::closeWhileOpening()
         QCoreApplication::applicationFilePath(), { QStringLiteral("--close-while-opening"), fixture(file) });
     QVERIFY(child.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(fixture::waitUntil(
         [&] {
             return (out += child.readAllStandardOutput()).contains("closing")
                 || child.state() == QProcess::NotRunning;

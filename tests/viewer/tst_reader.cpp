@@ -1,6 +1,7 @@
 // What a reader does in a viewer: keys and mouse buttons, find in page, zoom, the context menu,
 // the marks of a searched word, and a renderer process that dies.
 
+#include "support/event_wait.h"
 #include "support/page_script.h"
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
@@ -78,7 +79,7 @@ int marks(QWebEngineView *view)
 
 bool showsText(QWebEngineView *view, const QString &text)
 {
-    return QTest::qWaitFor(
+    return fixture::waitUntil(
         [&] {
             return js(view, QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
@@ -202,7 +203,8 @@ QString tst_Reader::findCount() const
 QMenu *tst_Reader::contextMenuAt(QPoint position)
 {
     QTest::mouseClick(proxy(), Qt::RightButton, {}, position);
-    if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, kTimeout))
+    if (!fixture::waitUntil(
+            [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, kTimeout))
         return nullptr;
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
