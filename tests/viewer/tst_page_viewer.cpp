@@ -32,7 +32,9 @@ using handbook::PageViewer;
 
 namespace {
 
-constexpr int kTimeout = 20000;
+// A bound for a hang, not a speed: refusing 50 MB of references takes 10-30 s in a sanitizer
+// build on a busy machine.
+constexpr int kTimeout = 60000;
 // Every fixture page has a 64x64 picture at the top left and a 40 px link bar below it.
 const QPoint kPicture(20, 20);
 const QPoint kLink(20, 84);
