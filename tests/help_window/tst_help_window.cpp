@@ -3,6 +3,7 @@
 #include "support/error_log.h"
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
 #include "support/tree_nodes.h"
 #include "support/viewer_parts.h"
@@ -330,12 +331,7 @@ private:
     // The zoom a page is drawn at, in percent, as the page itself sees it.
     static int pixelRatio(QWebEngineView *view)
     {
-        const auto answer = std::make_shared<std::optional<double>>();
-        view->page()->runJavaScript(QStringLiteral("window.devicePixelRatio"),
-            [answer](const QVariant &value) { *answer = value.toDouble(); });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
-            return 0;
-        return qRound(**answer * 100);
+        return qRound(fixture::runScript(view, QStringLiteral("window.devicePixelRatio")).toDouble() * 100);
     }
     static QWebEngineView *mainView() { return viewOf(Form1->ui().WebBrowser1); }
     static QWebEngineView *helpView() { return viewOf(Form3->ui().WebBrowser1); }

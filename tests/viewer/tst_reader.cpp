@@ -1,6 +1,7 @@
 // What a reader does in a viewer: keys and mouse buttons, find in page, zoom, the context menu,
 // the marks of a searched word, and a renderer process that dies.
 
+#include "support/event_wait.h"
 #include "support/page_script.h"
 #include "support/viewer_parts.h"
 #include "viewer/find_bar.h"
@@ -78,7 +79,7 @@ int marks(QWebEngineView *view)
 
 bool showsText(QWebEngineView *view, const QString &text)
 {
-    return QTest::qWaitFor(
+    return fixture::waitUntil(
         [&] {
             return js(view, QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
@@ -202,7 +203,8 @@ QString tst_Reader::findCount() const
 QMenu *tst_Reader::contextMenuAt(QPoint position)
 {
     QTest::mouseClick(proxy(), Qt::RightButton, {}, position);
-    if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, kTimeout))
+    if (!fixture::waitUntil(
+            [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, kTimeout))
         return nullptr;
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
@@ -250,16 +252,28 @@ void tst_Reader::keysAndButtons()
     const QStringList titles { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
     for (const QString &title : titles)
         QVERIFY(open(title + QStringLiteral(".mht")));
+    // The title of an entry of the history shows before its page is there again: wait for the
+    // load.
+    QSignalSpy back(view(), &QWebEngineView::loadFinished);
     QVERIFY(m_viewer->GoBack().ok());
-    QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("b"), kTimeout);
+    QVERIFY(back.wait(kTimeout));
+    QCOMPARE(view()->title(), QStringLiteral("b"));
     proxy()->setFocus();
 
     for (const QString &step : steps) {
         const int before = view()->history()->currentItemIndex();
+        QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
         if (step == u"field") {
-            js(view(),
-                QStringLiteral("document.getElementById('field').focus();"
-                               "document.getElementById('field').setSelectionRange(3, 3)"));
+            QVERIFY(fixture::waitUntil(
+                [&] {
+                    return js(view(),
+                        QStringLiteral("(() => { const field = document.getElementById('field');"
+                                       "  if (!field) return false;"
+                                       "  field.focus(); field.setSelectionRange(3, 3);"
+                                       "  return document.activeElement === field; })()"))
+                        .toBool();
+                },
+                kTimeout));
             QTRY_VERIFY_WITH_TIMEOUT(proxy()->inputMethodQuery(Qt::ImEnabled).toBool(), kTimeout);
         } else if (step.endsWith(u"button")) {
             QTest::mouseClick(
@@ -273,9 +287,9 @@ void tst_Reader::keysAndButtons()
         // One step of history at most per step, and each one done before the next.
         if (step.contains(u"Left") || step.contains(u"Right") || step.contains(u"button")
             || (step == u"Backspace" && field == u"abc")) {
-            QTRY_VERIFY_WITH_TIMEOUT(view()->history()->currentItemIndex() != before, kTimeout);
-            QTRY_COMPARE_WITH_TIMEOUT(
-                view()->title(), titles.at(view()->history()->currentItemIndex()), kTimeout);
+            QVERIFY(!loaded.isEmpty() || loaded.wait(kTimeout));
+            QVERIFY(view()->history()->currentItemIndex() != before);
+            QCOMPARE(view()->title(), titles.at(view()->history()->currentItemIndex()));
         }
     }
 
