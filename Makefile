@@ -51,6 +51,7 @@ check: deps
 test: check test-default test-asan fuzz
 
 bench: build
+	cmake --build --preset default -j $(JOBS) --target handbook_benchmarks
 	scripts/with-xvfb.sh scripts/run-benchmarks.sh build/default
 
 # The skinned windows as docs/main-window.png and docs/help-window.png, shot under Xvfb.
