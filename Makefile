@@ -1,7 +1,7 @@
 # The two commands a new user needs:
 #   make run    installs what is missing, builds, and starts the program on the sample handbook
 #   make test   installs what is missing, builds, and runs every test (normal and sanitizer builds)
-.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample screenshots clean \
+.PHONY: all deps build run check test test-default test-asan asan fuzz fuzz-build test-fuzz bench sample screenshots clean \
 	install deb prove-deb screenshot
 
 JOBS ?= $(shell nproc)
@@ -9,6 +9,9 @@ JOBS ?= $(shell nproc)
 # folder under /opt, else under $(PREFIX)/share).
 PREFIX ?= /opt/handbook
 FUZZ_SECONDS ?= 30
+# The fuzzers' share of `make test`: all of them side by side, each over its seed corpus and then
+# mutating it for this long.
+FUZZ_TEST_SECONDS ?= 15
 
 all: build
 
@@ -33,10 +36,15 @@ asan: deps
 test-asan: asan
 	scripts/with-xvfb.sh ctest --preset asan -j 2
 
-fuzz: deps
+fuzz-build: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target handbook_fuzzers
+
+fuzz: fuzz-build
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+test-fuzz: fuzz-build
+	scripts/run-fuzzers.sh build/fuzz $(FUZZ_TEST_SECONDS)
 
 # Checks of the source itself: the direction of the includes between the layers, the format, POSIX
 # calls kept in the platform files, and
@@ -48,7 +56,7 @@ check: deps
 	$(MAKE) --no-print-directory build
 	scripts/check-tidy.sh build/default
 
-test: check test-default test-asan fuzz
+test: check test-default test-asan test-fuzz
 
 bench: build
 	cmake --build --preset default -j $(JOBS) --target handbook_benchmarks
