@@ -22,13 +22,7 @@ PagePrinter::PagePrinter(QWebEngineView *view)
     , m_view(view)
 {
     connect(m_view, &QWebEngineView::printFinished, this, &PagePrinter::done);
-    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
-        [this](const QString &, bool ok) { done(ok); });
-    // A renderer that dies takes its print with it: a preview waiting for the pages stops waiting.
-    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (m_waiting)
-            done(false);
-    });
+    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this, &PagePrinter::done);
 }
 
 PagePrinter::~PagePrinter() = default;
@@ -99,14 +93,11 @@ void PagePrinter::paintForPreview(QPrinter *target, QWidget *preview, int printR
     preview->setEnabled(true);
 }
 
-void PagePrinter::done(bool ok)
+void PagePrinter::done()
 {
-    if (!m_printing)
-        return;
     m_printing = false;
     if (m_waiting)
         m_waiting->quit();
-    Q_EMIT finished(ok);
 }
 
 } // namespace handbook

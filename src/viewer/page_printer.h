@@ -29,11 +29,6 @@ public:
     bool printWithDialog();
     // Offers the print preview; false when a print is already running (nothing is shown then).
     bool previewWithDialog();
-    bool isPrinting() const { return m_printing; }
-
-Q_SIGNALS:
-    // For tests: the print that was started has ended.
-    void finished(bool ok);
 
 private:
     QPrinter &printer();
@@ -42,7 +37,7 @@ private:
     // The preview's request for its pages, or for the print it was asked for: the engine paints
     // later, the preview expects the pages when this returns, so it waits for the engine here.
     void paintForPreview(QPrinter *target, QWidget *preview, int printResolution);
-    void done(bool ok);
+    void done();
 
     QWebEngineView *m_view = nullptr;
     std::unique_ptr<QPrinter> m_printer;

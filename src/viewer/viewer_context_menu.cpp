@@ -4,9 +4,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
-#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 namespace handbook {
@@ -37,8 +37,13 @@ QMenu *ViewerContextMenu::build()
     const auto command = [this, menu](const QString &text, ViewerCommand command) {
         return menu->addAction(text, this, [this, command] { Q_EMIT commandRequested(command); });
     };
+    // The engine's own actions, which keep their enabled state themselves, with our texts and
+    // without the engine's icons.
     const auto engine = [page, menu](const QString &text, QWebEnginePage::WebAction action) {
-        return menu->addAction(text, page, [page, action] { page->triggerAction(action); });
+        QAction *own = page->action(action);
+        own->setText(text);
+        own->setIcon(QIcon());
+        menu->addAction(own);
     };
 
     if (request && request->linkUrl().isValid()) {
@@ -52,10 +57,10 @@ QMenu *ViewerContextMenu::build()
             ->setEnabled(!address.isEmpty());
         menu->addSeparator();
     }
-    command(QStringLiteral("Назад"), ViewerCommand::Back)->setEnabled(m_view->history()->canGoBack());
-    command(QStringLiteral("Вперёд"), ViewerCommand::Forward)->setEnabled(m_view->history()->canGoForward());
+    engine(QStringLiteral("Назад"), QWebEnginePage::Back);
+    engine(QStringLiteral("Вперёд"), QWebEnginePage::Forward);
     menu->addSeparator();
-    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy)->setEnabled(page->hasSelection());
+    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy);
     engine(QStringLiteral("Выделить всё"), QWebEnginePage::SelectAll);
     menu->addSeparator();
     command(QStringLiteral("Найти на странице"), ViewerCommand::Find);

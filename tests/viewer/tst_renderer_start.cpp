@@ -2,6 +2,7 @@
 // is to blame. The renderer is started through a command that exits at once, as it does when
 // the system has no room for it.
 
+#include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QWebEngineView>
 
 using handbook::PageViewer;
-using handbook::PageViewerTesting;
 
 class tst_RendererStart final : public QObject
 {
@@ -36,7 +36,7 @@ private Q_SLOTS:
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QVERIFY(viewer.Navigate(page.fileName()).ok());
-        QWidget *failure = PageViewerTesting::failurePage(viewer);
+        QWidget *failure = ViewerParts::failurePage(viewer);
         QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 20000);
         QVERIFY(failure->findChild<QLabel *>(QStringLiteral("failureSystemText"))->isVisible());
         QVERIFY(!failure->findChild<QLabel *>(QStringLiteral("failureText"))->isVisible());
