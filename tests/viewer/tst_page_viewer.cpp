@@ -1,8 +1,8 @@
+#include "archive/scheme_names.h"
 #include "support/event_wait.h"
 #include "support/large_archive.h"
 #include "support/page_script.h"
 #include "support/viewer_parts.h"
-#include "archive/scheme_names.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
