@@ -37,13 +37,8 @@ void startWindowSet(const std::function<void(QWidget *)> &created)
     // renderer. (The main window's page cannot wait: its view would come into the already
     // showing main window and put it on screen beside the splash screen.)
     createWindowSet([&created](QWidget *window) {
-        if (window == Logo) {
+        if (window == Logo)
             PageViewer::holdLoading(true);
-            // On screen as soon as it exists, modal as the main window's show handler will run
-            // it: the help window's creation and the main window's showing need not come first.
-            Logo->setWindowModality(Qt::ApplicationModal);
-            Logo->show();
-        }
         if (created)
             created(window);
     });
