@@ -208,6 +208,12 @@ Severity Finding::severity() const
                                                                             : Severity::Error;
 }
 
+size_t qHash(const Finding &finding, size_t seed)
+{
+    return qHashMulti(seed, static_cast<int>(finding.message), finding.path,
+        qHashRange(finding.args.cbegin(), finding.args.cend()));
+}
+
 QString kindName(FindingKind kind)
 {
     switch (kind) {

@@ -67,6 +67,7 @@ struct Finding
     Severity severity() const;
     bool operator==(const Finding &) const = default;
 };
+size_t qHash(const Finding &finding, size_t seed = 0);
 
 // "missing-file", "not-windows-1251", ...: the names scripts see.
 QString kindName(FindingKind kind);
