@@ -253,12 +253,28 @@ QString fixText(const Finding &finding, Language language)
     return textsOf(finding.message, language).fix.toString();
 }
 
+QString visibleText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (control && code != u'\t')
+            out += QStringLiteral("\\x%1").arg(int(code), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString findingLine(const Finding &finding, Language language)
 {
     QString line = finding.path + QStringLiteral(": ");
     if (finding.severity() == Severity::Hint)
         line += language == Language::English ? QStringLiteral("hint: ") : QStringLiteral("замечание: ");
-    return line + problemText(finding, language) + QStringLiteral(" — ") + fixText(finding, language);
+    return visibleText(
+        line + problemText(finding, language) + QStringLiteral(" — ") + fixText(finding, language));
 }
 
 QByteArray findingJson(const Finding &finding, Language language)

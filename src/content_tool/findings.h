@@ -76,7 +76,14 @@ QString kindName(FindingKind kind);
 QString problemText(const Finding &finding, Language language);
 QString fixText(const Finding &finding, Language language);
 
-// "path: what is wrong — how to fix it", one line.
+// The text with every control character but tab written as "\x1b", "\x07", "\x9b": a page's
+// names and titles reach the terminal as they are, and there an escape sequence could erase the
+// lines above, set the window title or the clipboard. Hex escapes, not the Control Pictures
+// symbols, since those exist for C0 only, and a terminal font may lack them; the code shown is
+// the one to look for in the page. Line ends are escaped too, so a finding stays one line.
+QString visibleText(const QString &text);
+
+// "path: what is wrong — how to fix it", one line, in visibleText() form.
 QString findingLine(const Finding &finding, Language language);
 // One compact JSON object: path, kind, severity, message, fix.
 QByteArray findingJson(const Finding &finding, Language language);
