@@ -21,6 +21,8 @@ enum class Message {
     NotRegularFile,
     TooLarge, // %1: size in megabytes
     CannotRead, // %1: the system's reason
+    LeadsOut, // %1: where the link leads; a file or folder the tool does not read
+    IndexTooLarge, // %1: size in megabytes, %2: the bound in megabytes
     EmptyPage,
     NotAnArchive,
     PartNotInArchive, // %1: the reference as the page resolves it
@@ -36,11 +38,13 @@ enum class Message {
     UntitledPage, // the index command: a page with neither title nor heading
     NotReplaced, // the index command: an index file that is a link or no regular file
     CannotWrite, // the index command; %1: the system's reason
+    LinkOnTheWay, // the index command; %1: the folder on the way that is a link
 };
 
 enum class FindingKind {
     MissingFile,
     Unreadable,
+    LeadsOut,
     NotAnArchive,
     MissingPart,
     BrokenLink,

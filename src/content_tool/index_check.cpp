@@ -1,6 +1,7 @@
 #include "content_tool/index_check.h"
 
 #include "content_tool/content_file.h"
+#include "content_tool/folder_bounds.h"
 #include "core/errors.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
@@ -93,15 +94,28 @@ std::optional<Finding> IndexTextAnalyzer::encodingProblem(const QString &path) c
     return std::nullopt;
 }
 
-IndexReport checkIndexFile(const QString &path, const QString &displayPath)
+IndexReport checkIndexFile(const QString &path, const QString &displayPath, const QString &root)
 {
     IndexReport report;
+    if (!root.isEmpty()) {
+        if (const std::optional<QString> target = outsideTarget(path, root)) {
+            report.findings.append({ Message::LeadsOut, displayPath, { *target } });
+            return report;
+        }
+    }
     ContentFile file(path);
     if (const auto &problem = file.problem()) {
         if (problem->missing)
             report.missing = true;
         else
             report.findings.append({ problem->message, displayPath, problem->args });
+        return report;
+    }
+    if (file.size() > kMaxIndexFileSize) {
+        constexpr qint64 megabyte = 1024 * 1024;
+        report.findings.append({ Message::IndexTooLarge, displayPath,
+            { QString::number((file.size() + megabyte - 1) / megabyte),
+                QString::number(kMaxIndexFileSize / megabyte) } });
         return report;
     }
 

@@ -49,7 +49,7 @@ public:
 
     void run()
     {
-        const PageFile page = readPageFile(m_path);
+        const PageFile page = readPageFile(m_path, m_root);
         if (page.problem) {
             if (page.problem->missing)
                 m_report.missing = true;

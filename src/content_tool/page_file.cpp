@@ -1,5 +1,6 @@
 #include "content_tool/page_file.h"
 
+#include "content_tool/folder_bounds.h"
 #include "viewer/archive_files.h"
 #include "viewer/mhtml_archive.h"
 #include "viewer/served_archive.h"
@@ -33,9 +34,15 @@ QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
     return decoder.decode(body);
 }
 
-PageFile readPageFile(const QString &path)
+PageFile readPageFile(const QString &path, const QString &root)
 {
     PageFile page;
+    if (!root.isEmpty()) {
+        if (const std::optional<QString> target = outsideTarget(path, root)) {
+            page.problem = FileProblem { false, Message::LeadsOut, { *target } };
+            return page;
+        }
+    }
     ContentFile file(path);
     std::optional<QByteArray> bytes = file.readAll(kMaxPageFile);
     if (!bytes) {
