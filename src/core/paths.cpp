@@ -48,7 +48,7 @@ const QHash<QString, QString> &NameResolver::listing(const QString &folder)
         if (!names.contains(key))
             names.insert(key, entry);
     }
-    return m_listings.insert(folder, std::move(names)).value();
+    return m_listings.emplace(folder, std::move(names)).value();
 }
 
 QString NameResolver::resolve(const QString &absolutePath)
