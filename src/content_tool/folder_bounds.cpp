@@ -1,6 +1,6 @@
 #include "content_tool/folder_bounds.h"
 
-#include "viewer/archive_files.h"
+#include "archive/archive_paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "content_tool/index_check.h"
 
-#include "content_tool/content_file.h"
+#include "content_tool/file_problem.h"
 #include "content_tool/folder_bounds.h"
 #include "core/errors.h"
 #include "search/cp1251.h"
@@ -103,19 +103,21 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath, cons
             return report;
         }
     }
-    ContentFile file(path);
-    if (const auto &problem = file.problem()) {
+    IndexTextAnalyzer analyzer;
+    const ContentFileBytes read = readContentFile(
+        path, [&](QByteArrayView chunk) { analyzer.feed(chunk); }, {}, kMaxIndexFileSize);
+    if (read.failure == ReadFailure::TooLarge) {
+        constexpr qint64 megabyte = 1024 * 1024;
+        report.findings.append({ Message::IndexTooLarge, displayPath,
+            { QString::number((read.size + megabyte - 1) / megabyte),
+                QString::number(kMaxIndexFileSize / megabyte) } });
+        return report;
+    }
+    if (const std::optional<FileProblem> problem = fileProblem(read)) {
         if (problem->missing)
             report.missing = true;
         else
             report.findings.append({ problem->message, displayPath, problem->args });
-        return report;
-    }
-    if (file.size() > kMaxIndexFileSize) {
-        constexpr qint64 megabyte = 1024 * 1024;
-        report.findings.append({ Message::IndexTooLarge, displayPath,
-            { QString::number((file.size() + megabyte - 1) / megabyte),
-                QString::number(kMaxIndexFileSize / megabyte) } });
         return report;
     }
 
@@ -126,15 +128,6 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath, cons
         rawTitle = scanIndexFile(path, QByteArrayView(), scanner).title;
     } catch (const HandbookError &error) {
         report.findings.append({ Message::CannotRead, displayPath, { error.message() } });
-        return report;
-    }
-
-    IndexTextAnalyzer analyzer;
-    std::array<char, 64 * 1024> buffer {};
-    while (const qsizetype got = file.read(buffer.data(), qsizetype(buffer.size())))
-        analyzer.feed(QByteArrayView(buffer.data(), got));
-    if (const auto &problem = file.problem()) {
-        report.findings.append({ problem->message, displayPath, problem->args });
         return report;
     }
 

@@ -50,9 +50,7 @@ class TestContentCheck final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
+        QVERIFY(m_sample.make());
         m_outside.emplace();
     }
 
@@ -66,15 +64,15 @@ private Q_SLOTS:
     void everyMessageSpeaksBothLanguages();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
     std::optional<QTemporaryDir> m_outside; // where LinkOut moves things
 };
 
 void TestContentCheck::sampleHasNothingToReport()
 {
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QVERIFY(report.folderReadable);
     QCOMPARE(report.findings, QList<Finding>());
     // INDEX.HTML, pages 0 to 38, the reference page, the five help pages.
@@ -238,7 +236,7 @@ void TestContentCheck::damagedFolder()
     }
     }
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QVERIFY2(report.findings.contains(expected), qPrintable(u"found instead:\n"_s + [&] {
         QStringList lines;
         for (const Finding &finding : report.findings)
@@ -264,7 +262,7 @@ void TestContentCheck::pagesOpenedByLinksAreCheckedToo()
         fixture::archive(u"Подшипники"_s, u"<img src=\"x.png\"><a href=\"../6.mht\">назад</a>"_s)));
     QVERIFY(fixture::write(path(u"teoria/unlinked.mht"_s), QByteArray("garbage")));
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings,
         QList<Finding>({ { Message::PartNotInArchive, u"teoria/extra/bearings.mht"_s, { u"x.png"_s } } }));
     QCOMPARE(report.pages, 47);
@@ -296,7 +294,7 @@ void TestContentCheck::hostilePageIsReadSafely()
     const HtmlSummary summary = summarizeHtml(u"<p>"_s + u"слово "_s.repeated(2000000));
     QCOMPARE(summary.lines.size(), 1);
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings, QList<Finding>());
 }
 
