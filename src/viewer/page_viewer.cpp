@@ -46,7 +46,9 @@ PageViewer::PageViewer(QWidget *parent)
     // navigations the viewer can show.
     m_view->setPage(new HandbookPage(*m_server, profile, m_view));
     m_printer = new PagePrinter(m_view); // it listens to the page set above
-    m_tools = new ReaderTools(m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); });
+    m_tools = new ReaderTools(
+        m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); },
+        [this] { m_printer->previewWithDialog(); });
     layout->addWidget(m_tools->findBar());
 }
 

@@ -3,6 +3,7 @@
 #include "support/error_log.h"
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
 #include "support/tree_nodes.h"
 #include "support/viewer_parts.h"
@@ -10,8 +11,10 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QPrintDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
@@ -274,6 +277,22 @@ private Q_SLOTS:
         QTest::keyClick(helpView()->focusProxy(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(ViewerParts::findBar(*Form3->ui().WebBrowser1)->isVisible());
         QVERIFY(!ViewerParts::findBar(*Form1->ui().WebBrowser1)->isVisible());
+
+        // Its own print, by Ctrl+P: the print dialog over the help window.
+        QWidget *printParent = nullptr;
+        QTimer poll; // the dialog runs its own event loop
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            printParent = dialog->parentWidget();
+            dialog->reject();
+        });
+        poll.start(20);
+        helpView()->focusProxy()->setFocus();
+        QTest::keyClick(helpView()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(printParent, Form3);
         QCOMPARE(m_mainOpened->size(), 1); // the reference page only
         QCOMPARE(m_errors->messages(), QStringList());
     }
@@ -330,12 +349,7 @@ private:
     // The zoom a page is drawn at, in percent, as the page itself sees it.
     static int pixelRatio(QWebEngineView *view)
     {
-        const auto answer = std::make_shared<std::optional<double>>();
-        view->page()->runJavaScript(QStringLiteral("window.devicePixelRatio"),
-            [answer](const QVariant &value) { *answer = value.toDouble(); });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
-            return 0;
-        return qRound(**answer * 100);
+        return qRound(fixture::runScript(view, QStringLiteral("window.devicePixelRatio")).toDouble() * 100);
     }
     static QWebEngineView *mainView() { return viewOf(Form1->ui().WebBrowser1); }
     static QWebEngineView *helpView() { return viewOf(Form3->ui().WebBrowser1); }

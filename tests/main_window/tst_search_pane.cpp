@@ -1,6 +1,7 @@
 #include "support/error_log.h"
 #include "support/main_window_fixture.h"
 #include "support/navigation_log.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
 #include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
@@ -175,12 +176,7 @@ private:
     // Runs a script in the program's own script world of the page and waits for its result.
     static QString script(QWebEngineView *view, const QString &source)
     {
-        const auto answer = std::make_shared<std::optional<QString>>();
-        view->page()->runJavaScript(source, QWebEngineScript::ApplicationWorld,
-            [answer](const QVariant &value) { *answer = value.toString(); });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
-            return QString();
-        return **answer;
+        return fixture::runScript(view, source, 20000, QWebEngineScript::ApplicationWorld).toString();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -176,9 +176,29 @@ bool waitExposed(QWidget *window)
     return QTest::qWaitForWindowExposed(window);
 }
 
+// Closes the splash screen as soon as it shows, as a key would: the main window's first showing
+// then goes on without waiting for the splash screen's 12-second timer.
+class SplashCloser final : public QObject
+{
+public:
+    SplashCloser() { Logo->installEventFilter(this); }
+    ~SplashCloser() override { Logo->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(SplashCloser)
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == Logo && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(Logo, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 void showEverything()
 {
-    Form1->show();
+    {
+        const SplashCloser closer;
+        Form1->show(); // returns once the splash screen has closed
+    }
     QVERIFY(waitExposed(Form1));
     Form1->ui().sBitBtn1->click();
     Form1->ui().sBitBtn2->click();

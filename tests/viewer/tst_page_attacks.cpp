@@ -2,6 +2,7 @@
 // send what is no part of it. The page must get nothing but its own archive's parts, nothing may
 // reach the network, and a page's requests may not make the viewer hand out new archive keys.
 
+#include "support/event_wait.h"
 #include "support/page_script.h"
 #include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
@@ -62,23 +63,21 @@ QByteArray attackArchive(const QString &location, const QByteArray &body, const 
 }
 
 // The probes every attack script can use: get(url) answers the text read or "ERR"; finish(list)
-// publishes what was read.
+// publishes what was read once every probe has answered.
 const QByteArray kProbes = R"js(
 function get(u) {
   return new Promise(function (done) {
     try {
       var x = new XMLHttpRequest();
       x.open('GET', u);
-      x.timeout = 3000;
       x.onload = function () { done(x.responseText); };
-      x.onerror = x.ontimeout = function () { done('ERR'); };
+      x.onerror = function () { done('ERR'); };
       x.send();
     } catch (e) { done('EXC'); }
   });
 }
-function settle(p) { return Promise.race([p, new Promise(function (d) { setTimeout(function () { d('TIMEOUT'); }, 4000); })]); }
 function finish(list) {
-  Promise.all(list.map(settle)).then(function (texts) {
+  Promise.all(list).then(function (texts) {
     window.attackResult = texts.join('|');
     window.attackDone = true;
   });
@@ -196,10 +195,10 @@ void tst_PageAttacks::attacks_data()
 document.getElementById('b')['src'] = '%OTHER%';
 function frameText(id) {
   return new Promise(function (done) {
-    setTimeout(function () {
-      try { var d = document.getElementById(id).contentDocument; done(d && d.body ? d.body.innerText : 'NONE'); }
+    document.getElementById(id).addEventListener('load', function () {
+      try { var d = this.contentDocument; done(d && d.body ? d.body.innerText : 'NONE'); }
       catch (e) { done('EXC'); }
-    }, 2500);
+    });
   });
 }
 finish([get('own.txt'), frameText('a'), frameText('b')]);
@@ -298,9 +297,18 @@ void tst_PageAttacks::attacks()
                 "(window.attackResult || '') + '\\n' + (document.body ? document.body.innerText : '')"))
             .toString();
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(seen().contains(mustShow),
-        qPrintable(view->url().toString() + QStringLiteral(": ") + seen()), kTimeout);
-    QTest::qWait(500); // anything still on its way to the web server arrives
+    QVERIFY2(fixture::waitUntil([&] { return seen().contains(mustShow); }, kTimeout),
+        qPrintable(view->url().toString() + QStringLiteral(": ") + seen()));
+    // A marker after the attack: one more picture from the web server, asked for by the page
+    // that is shown now. The viewer's profile takes a page's requests in the order they come,
+    // so once the marker's has been refused every request made before it has been refused or
+    // handed to the network, and one let through would have reached the server before it.
+    js(view,
+        QString::fromUtf8(fill("window.markerDone = false; (() => { const marker = new Image();"
+                               " marker.onload = marker.onerror = () => { window.markerDone = true; };"
+                               " marker.src = 'http://127.0.0.1:%PORT%/marker'; })()")));
+    QVERIFY(fixture::waitUntil(
+        [&] { return m_webHits > 0 || js(view, QStringLiteral("window.markerDone")).toBool(); }, kTimeout));
     const QString shown = seen();
     for (const QString &secret : kSecrets)
         QVERIFY2(!shown.contains(secret), qPrintable(view->url().toString() + QStringLiteral(": ") + shown));
