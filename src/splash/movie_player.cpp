@@ -5,6 +5,7 @@
 #include "splash/movie_file.h"
 #include "splash/movie_page.h"
 #include "splash/movie_request_guard.h"
+#include "viewer/offline_engine.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ QWebEngineView *MoviePlayer::engineView() const
 
 void MoviePlayer::prepareProcess()
 {
+    keepEngineOffline();
     // The emulator opens an audio output even for a silent movie, which starts the engine's
     // audio service process; by default it stays for the rest of the run. With a quit timeout it
     // ends once no page has used audio for that long, so the splash screen's close returns its

@@ -3,6 +3,7 @@
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,6 +109,10 @@ class tst_PageViewer final : public QObject
 {
     Q_OBJECT
 
+public Q_SLOTS:
+    // The desktop's browser, for web links.
+    void openInBrowser(const QUrl &url) { m_opened.append(url); }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -130,11 +135,14 @@ private:
 
     QTemporaryDir m_dir;
     PageViewer *m_viewer = nullptr;
+    QList<QUrl> m_opened; // by the desktop's browser
 };
 
 void tst_PageViewer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openInBrowser");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openInBrowser");
     // Links are followed only within the handbook's folders, which lie in the working directory.
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(HANDBOOK_FIXTURE_DIR "/mhtml"));
@@ -237,15 +245,20 @@ void tst_PageViewer::pages()
                  [&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
         qPrintable(seen.name()));
 
+    const QUrl shown = view->url();
+    m_opened.clear();
     QVERIFY(click());
     if (linked.startsWith(u"http")) {
-        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(linked), kTimeout);
-    } else {
-        QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
-        // The linked page is whole too: its picture decoded, its link bar in place.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
+        // The web opens in the desktop's browser, never in the viewer.
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl> { QUrl(linked) }, kTimeout);
+        QCOMPARE(view->url(), shown);
+        QCOMPARE(view->history()->count(), 1);
+        return;
     }
+    QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
+    // The linked page is whole too: its picture decoded, its link bar in place.
+    QVERIFY(
+        QTest::qWaitFor([&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 2, kTimeout);
 }
 
