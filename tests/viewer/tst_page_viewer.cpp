@@ -75,6 +75,21 @@ bool writeAmplificationArchive(const QString &path, qint64 size)
     return ok && file.write("\r\n--b--\r\n") > 0;
 }
 
+// An archive whose one page shows `count` pictures, each at a path of its own that no part has.
+bool writeReferencesArchive(const QString &path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray page = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+                      "Content-Location: file:///C:/X/refs.htm\r\n"
+                      "Content-Type: text/html; charset=utf-8\r\n\r\n<html><body>";
+    for (int i = 0; i < count; ++i)
+        page += "<img src=\"p/" + QByteArray::number(i) + ".png\">";
+    page += "</body></html>\r\n--b--\r\n";
+    return file.write(page) == page.size();
+}
+
 // The child side of closeWhileOpening: a viewer that starts to open a page and is closed,
 // then the program ends as the application does. Prints "pending" when the page had not
 // finished loading as the viewer closed, then "closing".
@@ -163,6 +178,7 @@ void tst_PageViewer::initTestCase()
     // A 50 MB archive: a small page and one large part.
     QVERIFY(fixture::writeLargeArchive(fixture(QStringLiteral("huge.mht")), 50 * 1024 * 1024));
     QVERIFY(writeAmplificationArchive(fixture(QStringLiteral("many.mht")), 50 * 1024 * 1024));
+    QVERIFY(writeReferencesArchive(fixture(QStringLiteral("refs.mht")), 450000));
     // Named as archives, and no files at all.
     QVERIFY(::mkfifo(QFile::encodeName(fixture(QStringLiteral("x.mht"))).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fixture(QStringLiteral("zero.mht"))));
@@ -328,6 +344,9 @@ void tst_PageViewer::badInput_data()
                                                   << "";
     QTest::addRow("50 MB of references that would grow 14 times") << "many.mht"
                                                                   << "";
+    // Each a request of its own: loaded, the page would take minutes with the GUI thread busy.
+    QTest::addRow("450,000 pictures that are no part") << "refs.mht"
+                                                       << "";
 }
 
 void tst_PageViewer::badInput()
