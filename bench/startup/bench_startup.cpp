@@ -22,13 +22,13 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "support/process_memory.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QFile>

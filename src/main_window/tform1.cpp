@@ -4,12 +4,12 @@
 #include "core/content_files.h"
 #include "core/handler.h"
 #include "core/paths.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/button_images.h"
-#include "search/search_field_filter.h"
 #include "search/word_search.h"
 #include "splash/tlogo.h"
+#include "widgets/search_field_filter.h"
+#include "window_set/window_set.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "viewer/page_scheme_handler.h"
 
-#include "viewer/archive_store.h"
-#include "viewer/served_archive.h"
+#include "archive/archive_store.h"
+#include "archive/served_archive.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>

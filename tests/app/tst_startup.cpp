@@ -1,12 +1,12 @@
 #include "app/startup.h"
 #include "core/errors.h"
 #include "core/handler.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/tlogo.h"
 #include "support/error_log.h"
 #include "support/test_main.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QFile>

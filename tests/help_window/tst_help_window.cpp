@@ -1,4 +1,3 @@
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "support/error_log.h"
@@ -6,6 +5,7 @@
 #include "support/navigation_log.h"
 #include "support/test_main.h"
 #include "viewer/find_bar.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -5,7 +5,6 @@
 #include "app/startup.h"
 #include "core/errors.h"
 #include "core/paths.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "skin/skin_style.h"
@@ -13,6 +12,7 @@
 #include "splash/tlogo.h"
 #include "support/skin_fixture.h"
 #include "support/test_main.h"
+#include "window_set/window_set.h"
 
 #include <QCursor>
 #include <QMessageBox>

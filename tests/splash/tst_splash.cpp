@@ -2,12 +2,12 @@
 // the timer), its modality at start-up, the movie playing in its band, and the player's end.
 
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QElapsedTimer>

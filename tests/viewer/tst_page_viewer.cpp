@@ -59,7 +59,7 @@ bool near(const QColor &a, const QColor &b)
 }
 
 // An archive whose one page is nothing but references as short as they come: rewritten, it
-// would grow about fourteen times.
+// would grow more than tenfold.
 bool writeAmplificationArchive(const QString &path, qint64 size)
 {
     QFile file(path);
@@ -69,7 +69,9 @@ bool writeAmplificationArchive(const QString &path, qint64 size)
                          "Content-Location: file:///C:/X/many.htm\r\n"
                          "Content-Type: text/html; charset=utf-8\r\n\r\n")
         > 0;
-    const QByteArray chunk = QByteArray("src=C:/ ").repeated(8192);
+    // Links, not pictures: the engine would fetch no more than a few thousand pictures, and the
+    // archive would be refused before most of it is read.
+    const QByteArray chunk = QByteArray("href=C:/ ").repeated(8192);
     while (ok && file.size() < size)
         ok = file.write(chunk) == chunk.size();
     return ok && file.write("\r\n--b--\r\n") > 0;
@@ -342,8 +344,8 @@ void tst_PageViewer::badInput_data()
                                      << "";
     QTest::addRow("link to /dev/zero named .mht") << "zero.mht"
                                                   << "";
-    QTest::addRow("50 MB of references that would grow 14 times") << "many.mht"
-                                                                  << "";
+    QTest::addRow("50 MB of references that would grow tenfold") << "many.mht"
+                                                                 << "";
     // Each a request of its own: loaded, the page would take minutes with the GUI thread busy.
     QTest::addRow("450,000 pictures that are no part") << "refs.mht"
                                                        << "";

@@ -5,10 +5,10 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QEventLoop>

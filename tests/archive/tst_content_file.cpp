@@ -1,4 +1,4 @@
-#include "viewer/archive_file.h"
+#include "archive/content_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 using namespace handbook;
 
-class tst_ArchiveFile final : public QObject
+class tst_ContentFile final : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_ArchiveFile::initTestCase()
+void tst_ContentFile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QFile regular(path(QStringLiteral("page.mht")));
@@ -49,11 +49,11 @@ void tst_ArchiveFile::initTestCase()
     // Sparse: one byte more than the limit, no disk taken.
     QFile sparse(path(QStringLiteral("sparse.mht")));
     QVERIFY(sparse.open(QIODevice::WriteOnly));
-    QVERIFY(sparse.resize(kMaxArchiveFile + 1));
+    QVERIFY(sparse.resize(kMaxContentFile + 1));
     sparse.close();
 }
 
-void tst_ArchiveFile::files_data()
+void tst_ContentFile::files_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("limit");
@@ -61,25 +61,25 @@ void tst_ArchiveFile::files_data()
     QTest::addColumn<QString>("error"); // what the reason says
 
     const QString notRegular = QStringLiteral("не обычный файл");
-    QTest::addRow("regular") << path(QStringLiteral("page.mht")) << kMaxArchiveFile << qsizetype(3000)
+    QTest::addRow("regular") << path(QStringLiteral("page.mht")) << kMaxContentFile << qsizetype(3000)
                              << QString();
     QTest::addRow("regular, exactly the limit")
         << path(QStringLiteral("page.mht")) << qint64(3000) << qsizetype(3000) << QString();
-    QTest::addRow("empty") << path(QStringLiteral("empty.mht")) << kMaxArchiveFile << qsizetype(0)
+    QTest::addRow("empty") << path(QStringLiteral("empty.mht")) << kMaxContentFile << qsizetype(0)
                            << QString();
-    QTest::addRow("FIFO") << path(QStringLiteral("fifo.mht")) << kMaxArchiveFile << qsizetype(-1)
+    QTest::addRow("FIFO") << path(QStringLiteral("fifo.mht")) << kMaxContentFile << qsizetype(-1)
                           << notRegular;
     QTest::addRow("link to /dev/zero")
-        << path(QStringLiteral("zero.mht")) << kMaxArchiveFile << qsizetype(-1) << notRegular;
+        << path(QStringLiteral("zero.mht")) << kMaxContentFile << qsizetype(-1) << notRegular;
     QTest::addRow("link to /dev/null")
-        << path(QStringLiteral("null.mht")) << kMaxArchiveFile << qsizetype(-1) << notRegular;
-    QTest::addRow("folder") << path(QStringLiteral("folder.mht")) << kMaxArchiveFile << qsizetype(-1)
+        << path(QStringLiteral("null.mht")) << kMaxContentFile << qsizetype(-1) << notRegular;
+    QTest::addRow("folder") << path(QStringLiteral("folder.mht")) << kMaxContentFile << qsizetype(-1)
                             << QStringLiteral("папка");
-    QTest::addRow("missing") << path(QStringLiteral("none.mht")) << kMaxArchiveFile << qsizetype(-1)
+    QTest::addRow("missing") << path(QStringLiteral("none.mht")) << kMaxContentFile << qsizetype(-1)
                              << QStringLiteral("не найден");
-    QTest::addRow("unreadable") << path(QStringLiteral("locked.mht")) << kMaxArchiveFile << qsizetype(-1)
+    QTest::addRow("unreadable") << path(QStringLiteral("locked.mht")) << kMaxContentFile << qsizetype(-1)
                                 << QStringLiteral("не удаётся открыть");
-    QTest::addRow("over the limit by its size") << path(QStringLiteral("sparse.mht")) << kMaxArchiveFile
+    QTest::addRow("over the limit by its size") << path(QStringLiteral("sparse.mht")) << kMaxContentFile
                                                 << qsizetype(-1) << QStringLiteral("слишком велик");
     QTest::addRow("over the limit by its bytes") << path(QStringLiteral("page.mht")) << qint64(2999)
                                                  << qsizetype(-1) << QStringLiteral("слишком велик");
@@ -88,7 +88,7 @@ void tst_ArchiveFile::files_data()
                                                    << qsizetype(-1) << QStringLiteral("слишком велик");
 }
 
-void tst_ArchiveFile::files()
+void tst_ContentFile::files()
 {
     QFETCH(QString, file);
     QFETCH(qint64, limit);
@@ -98,9 +98,9 @@ void tst_ArchiveFile::files()
         QSKIP("root reads any file");
 
     // On a thread, so that a read that blocks fails the test instead of hanging it.
-    ArchiveFileBytes read;
+    ContentFileBytes read;
     QScopedPointer<QThread> thread(
-        QThread::create([&] { read = readArchiveFile(file, std::stop_token(), limit); }));
+        QThread::create([&] { read = readContentFile(file, std::stop_token(), limit); }));
     thread->start();
     if (!thread->wait(5000)) {
         // A writer lets a blocked open() of a FIFO return.
@@ -112,22 +112,22 @@ void tst_ArchiveFile::files()
     }
     if (size < 0) {
         QVERIFY(!read.ok());
-        QVERIFY2(read.error.contains(error), qPrintable(read.error));
+        QVERIFY2(read.error().contains(error), qPrintable(read.error()));
         QVERIFY(read.bytes.isEmpty());
     } else {
-        QVERIFY2(read.ok(), qPrintable(read.error));
+        QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(read.bytes.size(), size);
     }
 }
 
-void tst_ArchiveFile::stopped()
+void tst_ContentFile::stopped()
 {
     std::stop_source stop;
     stop.request_stop();
-    const ArchiveFileBytes read = readArchiveFile(path(QStringLiteral("page.mht")), stop.get_token());
+    const ContentFileBytes read = readContentFile(path(QStringLiteral("page.mht")), stop.get_token());
     QVERIFY(!read.ok());
     QVERIFY(read.bytes.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_ArchiveFile)
-#include "tst_archive_file.moc"
+QTEST_GUILESS_MAIN(tst_ContentFile)
+#include "tst_content_file.moc"

@@ -1,4 +1,4 @@
-#include "search/type_ahead_list_box.h"
+#include "widgets/type_ahead_list_box.h"
 
 #include <QStyledItemDelegate>
 

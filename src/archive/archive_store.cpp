@@ -1,11 +1,11 @@
-#include "viewer/archive_store.h"
+#include "archive/archive_store.h"
 
+#include "archive/archive_paths.h"
+#include "archive/content_file.h"
+#include "archive/mhtml_archive.h"
+#include "archive/scheme_names.h"
+#include "archive/served_archive.h"
 #include "core/paths.h"
-#include "viewer/archive_file.h"
-#include "viewer/archive_files.h"
-#include "viewer/mhtml_archive.h"
-#include "viewer/page_scheme.h"
-#include "viewer/served_archive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,9 +35,9 @@ std::shared_ptr<const ServedArchive> loadServedArchive(
     const QString &path, const QString &prefix, const std::stop_token &stop)
 {
     const QString name = QFileInfo(path).fileName();
-    const ArchiveFileBytes file = readArchiveFile(path, stop);
+    const ContentFileBytes file = readContentFile(path, stop);
     if (!file.ok())
-        return ServedArchive::failure(name, file.error);
+        return ServedArchive::failure(name, file.error());
     return ServedArchive::build(parseArchive(file.bytes, stop), prefix, name, stop);
 }
 

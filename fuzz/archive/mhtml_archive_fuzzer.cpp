@@ -1,8 +1,8 @@
 // Unpacks arbitrary bytes as a web archive and makes them ready to serve, as the viewer does
 // with every page file: no input may crash, hang or read out of bounds, nor cost more than the
 // bound served_archive.h states.
-#include "viewer/mhtml_archive.h"
-#include "viewer/served_archive.h"
+#include "archive/mhtml_archive.h"
+#include "archive/served_archive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "viewer/archive_files.h"
+#include "archive/archive_paths.h"
 
 #include "core/paths.h"
 

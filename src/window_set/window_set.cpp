@@ -1,4 +1,4 @@
-#include "core/window_set.h"
+#include "window_set/window_set.h"
 
 TForm1 *Form1 = nullptr;
 TLogo *Logo = nullptr;

@@ -1,6 +1,6 @@
-#include "skin/skin_files.h"
+#include "skin_format/skin_files.h"
 
-#include "skin/skin_error.h"
+#include "skin_format/skin_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "skin/skin_loader.h"
+#include "skin_format/skin_loader.h"
 
-#include "skin/options_file.h"
-#include "skin/skin_error.h"
-#include "skin/skin_files.h"
+#include "skin_format/options_file.h"
+#include "skin_format/skin_error.h"
+#include "skin_format/skin_files.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,9 @@
 // GMime's headers must come before any Qt header: Qt's keyword macros break them.
 #include <gmime/gmime.h>
 
-#include "viewer/mhtml_archive.h"
+#include "archive/mhtml_archive.h"
+
+#include "archive/content_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,7 +210,7 @@ Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop)
     if (collector.stopped()) {
         archive.parts.clear();
         archive.root = -1;
-        archive.error = QStringLiteral("Чтение прервано.");
+        archive.error = stoppedReason();
     } else if (archive.root < 0)
         archive.error = QStringLiteral("В веб-архиве не найдено ни одной части.");
     return archive;

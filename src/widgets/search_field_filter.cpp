@@ -1,4 +1,4 @@
-#include "search/search_field_filter.h"
+#include "widgets/search_field_filter.h"
 
 #include "search/cp1251.h"
 

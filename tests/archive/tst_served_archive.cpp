@@ -1,6 +1,6 @@
-#include "viewer/archive_store.h"
-#include "viewer/mhtml_archive.h"
-#include "viewer/served_archive.h"
+#include "archive/archive_store.h"
+#include "archive/mhtml_archive.h"
+#include "archive/served_archive.h"
 
 #include <QTest>
 

@@ -1,6 +1,7 @@
-#include "viewer/served_archive.h"
+#include "archive/served_archive.h"
 
-#include "viewer/mhtml_archive.h"
+#include "archive/content_file.h"
+#include "archive/mhtml_archive.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -332,7 +333,7 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(
     qsizetype pathChars = 0;
     for (qsizetype i = 0; i < archive.parts.size(); ++i) {
         if (stop.stop_requested())
-            return failure(fileName, QStringLiteral("Чтение прервано."));
+            return failure(fileName, stoppedReason());
         const ArchivePart &part = archive.parts.at(i);
         QString path = servedPathOfLocation(part.location, base);
         if (path.size() > kMaxLocation)
@@ -361,7 +362,7 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(
     auto served = std::shared_ptr<ServedArchive>(new ServedArchive);
     for (qsizetype i = 0; i < archive.parts.size(); ++i) {
         if (stop.stop_requested())
-            return failure(fileName, QStringLiteral("Чтение прервано."));
+            return failure(fileName, stoppedReason());
         const ArchivePart &part = archive.parts.at(i);
         ServedPart out;
         std::optional<QByteArray> rewritten;
@@ -383,7 +384,7 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(
         }
         if (!rewritten) {
             if (stop.stop_requested())
-                return failure(fileName, QStringLiteral("Чтение прервано."));
+                return failure(fileName, stoppedReason());
             // Text that references would blow up is no page anyone wrote; handed to the
             // renderer as it is, it would cost as much again there.
             return failure(fileName, QStringLiteral("В странице слишком много ссылок."));
@@ -392,7 +393,7 @@ std::shared_ptr<const ServedArchive> ServedArchive::build(
         served->add(paths.at(i), std::move(out));
     }
     if (stop.stop_requested())
-        return failure(fileName, QStringLiteral("Чтение прервано."));
+        return failure(fileName, stoppedReason());
     served->setMain(paths.at(archive.root));
     return served;
 }

@@ -1,4 +1,4 @@
-#include "splash/movie_file.h"
+#include "movie/movie_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "skin/options_file.h"
+#include "skin_format/options_file.h"
 
-#include "skin/skin_error.h"
+#include "skin_format/skin_error.h"
 
 #include <QStringDecoder>
 

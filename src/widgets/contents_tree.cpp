@@ -1,4 +1,4 @@
-#include "contents/contents_tree.h"
+#include "widgets/contents_tree.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
