@@ -166,7 +166,7 @@ int runChild(int argc, char **argv, bool withSplash)
     std::fflush(stdout);
     const auto report = [&app](const handbook::PageViewer *viewer, const char *what) {
         QObject::connect(
-            handbook::PageViewerTesting::view(*viewer), &QWebEngineView::loadFinished, &app, [what](bool ok) {
+            viewer->findChild<QWebEngineView *>(), &QWebEngineView::loadFinished, &app, [what](bool ok) {
                 std::printf("%s %lld %d\n", what, static_cast<long long>(monotonicNs()), ok ? 1 : 0);
                 std::fflush(stdout);
             });

@@ -78,8 +78,6 @@ public:
     // unpacked, Unknown) is None. For a page's own requests, which a script can make by the
     // thousand.
     PageTarget resolvePart(const QUrl &url) const;
-    // How many keys were handed out.
-    qsizetype keyCount() const { return m_entries.size(); }
 
     // The unpacked archive of a key when it is cached and its file unchanged.
     std::shared_ptr<const ServedArchive> cached(const QString &key);

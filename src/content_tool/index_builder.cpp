@@ -1,6 +1,7 @@
 #include "content_tool/index_builder.h"
 
 #include "content_tool/content_check.h"
+#include "content_tool/folder_writer.h"
 #include "content_tool/page_file.h"
 #include "content_tool/program_files.h"
 #include "core/paths.h"
@@ -9,55 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace handbook {
-
-namespace {
-
-const std::array<unsigned char, 0x10000> &codesByCharacter()
-{
-    // The program's own decoder says which character each byte stands for.
-    static const std::array<unsigned char, 0x10000> codes = [] {
-        std::array<unsigned char, 0x10000> table {};
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const QString decoded = fromWindows1251(QByteArray(1, char(byte)));
-            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter
-                && decoded.at(0).category() != QChar::Other_Control)
-                table[decoded.at(0).unicode()] = static_cast<unsigned char>(byte);
-        }
-        return table;
-    }();
-    return codes;
-}
-
-} // namespace
-
-Windows1251Writer::Windows1251Writer()
-    : m_codes(codesByCharacter())
-{ }
-
-QByteArray Windows1251Writer::encode(QStringView text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            out += char(c);
-            continue;
-        }
-        if (const unsigned char code = m_codes[c]) {
-            out += char(code);
-            continue;
-        }
-        // A pair of surrogates is one character.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++m_dropped;
-    }
-    return out;
-}
 
 QString searchForm(const QString &line)
 {
@@ -88,17 +42,15 @@ QByteArray squeezed(const QByteArray &line)
 
 IndexText indexTextOf(const PageFile &page)
 {
-    Windows1251Writer writer;
     IndexText text;
     const QString title = page.title();
     text.untitled = title.isEmpty();
-    text.bytes = squeezed(writer.encode(title)) + "\r\n";
+    text.bytes = squeezed(toWindows1251Dropping(title, text.dropped)) + "\r\n";
     for (const QString &line : page.summary.lines) {
-        const QByteArray encoded = squeezed(writer.encode(searchForm(line)));
+        const QByteArray encoded = squeezed(toWindows1251Dropping(searchForm(line), text.dropped));
         if (!encoded.isEmpty())
             text.bytes += encoded + "\r\n";
     }
-    text.dropped = writer.dropped();
     return text;
 }
 
@@ -158,7 +110,7 @@ private:
         }
 
         const QString pagePath = contentPath(m_root, indexedPageLiteral(n));
-        const PageFile page = readPageFile(pagePath);
+        const PageFile page = readPageFile(pagePath, m_root);
         if (page.problem || page.malformed) {
             const QString pageShown = shown(pagePath);
             if (page.problem && page.problem->missing) {
@@ -180,31 +132,23 @@ private:
         result.dropped = text.dropped;
         if (text.untitled)
             result.findings.append({ Message::UntitledPage, shown(pagePath), {} });
-        if (const QString error = write(indexPath, text.bytes); !error.isEmpty()) {
-            result.findings.append({ Message::CannotWrite, result.indexPath, { error } });
-            return result;
+        // Written only inside the folder: never through a link on the way.
+        const FolderWrite written = writeBelowFolder(m_root, result.indexPath, text.bytes);
+        switch (written.outcome) {
+        case FolderWrite::Outcome::Written:
+            result.outcome = Outcome::Written;
+            break;
+        case FolderWrite::Outcome::NotReplaced:
+            result.findings.append({ Message::NotReplaced, result.indexPath, {} });
+            break;
+        case FolderWrite::Outcome::ThroughLink:
+            result.findings.append({ Message::LinkOnTheWay, result.indexPath, { written.detail } });
+            break;
+        case FolderWrite::Outcome::Failed:
+            result.findings.append({ Message::CannotWrite, result.indexPath, { written.detail } });
+            break;
         }
-        result.outcome = Outcome::Written;
         return result;
-    }
-
-    // Returns the reason when the file could not be written.
-    static QString write(const QString &path, const QByteArray &bytes)
-    {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-            return QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
-        QSaveFile file(path);
-        file.setDirectWriteFallback(false);
-        if (!file.open(QIODevice::WriteOnly))
-            return file.errorString();
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return file.errorString();
-        }
-        if (!file.commit())
-            return file.errorString();
-        return {};
     }
 
     QString m_root;

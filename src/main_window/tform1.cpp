@@ -142,9 +142,8 @@ void TForm1::sBitBtn8Click()
 
 void TForm1::sTreeView1Click()
 {
-    using namespace handbook;
-    for (QStringView page : m_ui.sTreeView1->selectedPages(pageMap()))
-        checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), page)));
+    for (const QString &file : m_ui.sTreeView1->selectedFiles(handbook::pageMap()))
+        handbook::checkViewer(m_ui.WebBrowser1->Navigate(file));
 }
 
 void TForm1::sBitBtn7Click()

@@ -142,7 +142,6 @@ void SkinManager::applyToApplication()
     }
     for (SkinProvider *provider : SkinProvider::all())
         skinWindow(provider->window());
-    Q_EMIT skinApplied();
 }
 
 void SkinManager::skinWindow(QWidget *window)

@@ -61,9 +61,6 @@ public:
     // the window's SkinProvider; each window is skinned once.
     void skinWindow(QWidget *window);
 
-Q_SIGNALS:
-    void skinApplied();
-
 private:
     void load(const QString &name);
     void applyToApplication();

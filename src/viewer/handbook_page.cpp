@@ -76,6 +76,11 @@ void HandbookPage::openWebLink(const QUrl &url, NavigationType type, bool isMain
         QDesktopServices::openUrl(url);
 }
 
+QString HandbookPage::readerAddressOf(const QUrl &url) const
+{
+    return m_server.readerAddressOf(url);
+}
+
 bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isWebAddress(url)) {

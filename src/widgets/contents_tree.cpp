@@ -1,5 +1,7 @@
 #include "widgets/contents_tree.h"
 
+#include "core/paths.h"
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -37,15 +39,15 @@ QTreeWidgetItem *ContentsTree::nodeAt(int position) const
     return m_nodes.value(position, nullptr);
 }
 
-QList<QStringView> ContentsTree::selectedPages(std::span<const handbook::PageMapEntry> map) const
+QStringList ContentsTree::selectedFiles(std::span<const handbook::PageMapEntry> map) const
 {
-    QList<QStringView> pages;
+    QStringList files;
     for (const handbook::PageMapEntry &entry : map) {
         const QTreeWidgetItem *node = nodeAt(entry.position);
         if (node && node->isSelected())
-            pages << entry.page;
+            files << contentPath(workingRoot(), entry.page);
     }
-    return pages;
+    return files;
 }
 
 void ContentsTree::mousePressEvent(QMouseEvent *event)

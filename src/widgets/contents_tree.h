@@ -3,6 +3,7 @@
 #include "contents/contents_table.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTreeWidget>
 
 namespace handbook {
@@ -21,11 +22,10 @@ public:
 
     // The node at a pre-order position, or null.
     QTreeWidgetItem *nodeAt(int position) const;
-    int nodeCount() const { return int(m_nodes.size()); }
 
-    // The pages of the map whose nodes are selected, in the map's order. A click handler opens
-    // each of them; a node without an entry opens nothing.
-    QList<QStringView> selectedPages(std::span<const handbook::PageMapEntry> map) const;
+    // The files in the working directory of the map's pages whose nodes are selected, in the
+    // map's order. A click handler opens each of them; a node without an entry opens nothing.
+    QStringList selectedFiles(std::span<const handbook::PageMapEntry> map) const;
 
 Q_SIGNALS:
     // A left click anywhere in the tree, after the tree has handled it (selection, expanding).

@@ -2,6 +2,10 @@
 #include "archive/mhtml_archive.h"
 #include "archive/served_archive.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace handbook;
@@ -57,6 +61,8 @@ private Q_SLOTS:
     void charset_data();
     void charset();
     void partsByLocation();
+    void dotSegmentsNameNothing_data();
+    void dotSegmentsNameNothing();
     void bounds_data();
     void bounds();
     void costCountsLayout();
@@ -85,6 +91,9 @@ void tst_ServedArchive::references_data()
         << QByteArray("<img src=\"handbook://pages/k/-/http/example.com/a.png\">");
     QTest::addRow("relative with backslashes")
         << QByteArray("<a href=\"p.files\\x.htm\">") << QByteArray("<a href=\"p.files/x.htm\">");
+    // Its bytes read as 8-bit text hold a reference; rewriting it would break every character.
+    QTest::addRow("UTF-16 page stays byte for byte")
+        << QByteArray("\xff\xfe<img src=\"cid:img1\">") << QByteArray("\xff\xfe<img src=\"cid:img1\">");
     QTest::addRow("Cyrillic file name in windows-1251 stays byte for byte")
         << QByteArray("<a href=\"file:///C:/D/\xc3\xe8\xe4\xf0.mht\">")
         << QByteArray("<a href=\"handbook://pages/k/C:/D/\xc3\xe8\xe4\xf0.mht\">");
@@ -147,6 +156,57 @@ void tst_ServedArchive::partsByLocation()
         QByteArray("text/html; charset=windows-1251"));
     QVERIFY(archive->part(QStringLiteral("/-/http/example.com/a.png")));
     QVERIFY(!archive->part(QStringLiteral("/C:/D/p.files/other.png")));
+
+    // Two parts at one location, in any case: the first written is served, as in a browser.
+    const auto twice
+        = ServedArchive::build(parseArchive(archiveOf({ htmlPart("file:///C:/D/p.htm", "<p>first</p>"),
+                                   htmlPart("file:///c:/d/P.HTM", "<p>second</p>") })),
+            kPrefix, QStringLiteral("p.mht"));
+    QVERIFY(!twice->isError());
+    QCOMPARE(twice->part(QStringLiteral("/C:/D/p.htm"))->body, QByteArray("<p>first</p>"));
+    QCOMPARE(twice->part(QStringLiteral("/c:/d/P.HTM"))->body, QByteArray("<p>first</p>"));
+}
+
+void tst_ServedArchive::dotSegmentsNameNothing_data()
+{
+    QTest::addColumn<QString>("path"); // below the archive's key, as written in the URL
+    QTest::addColumn<bool>("unpacked");
+
+    for (const bool unpacked : { false, true }) {
+        const char *state = unpacked ? "unpacked" : "not unpacked yet";
+        QTest::addRow("encoded .., %s", state) << QStringLiteral("/%2E%2E/other/x.mht") << unpacked;
+        QTest::addRow("encoded .. deeper, %s", state)
+            << QStringLiteral("/C:/D/%2e%2e/%2E%2E/x.mht") << unpacked;
+        QTest::addRow("encoded ., %s", state) << QStringLiteral("/%2E/C:/D/p.htm") << unpacked;
+    }
+}
+
+void tst_ServedArchive::dotSegmentsNameNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, unpacked);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("teoria")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("other")));
+    for (const QString &name :
+        { QStringLiteral("teoria/p.mht"), QStringLiteral("other/x.mht"), QStringLiteral("x.mht") }) {
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+    ArchiveStore store;
+    const QString key = store.resolve(store.urlFor(root.filePath(QStringLiteral("teoria/p.mht")))).key;
+    if (unpacked)
+        store.insert(key,
+            ServedArchive::build(parseArchive(archiveWith("<p>x</p>")), ArchiveStore::prefix(key), {}),
+            FileStamp::of(store.pathOf(key)));
+    const PageTarget target = store.resolve(QUrl(ArchiveStore::prefix(key) + path));
+    QCOMPARE(target.kind, PageTarget::Kind::None);
+    QVERIFY(target.localPath.isEmpty());
 }
 
 void tst_ServedArchive::bounds_data()

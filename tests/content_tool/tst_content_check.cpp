@@ -33,7 +33,11 @@ QByteArray cp(QStringView text)
 }
 
 // How a row damages its copy of the sample.
-enum class Damage { Remove, Write, MakeFolder, MakeFifo };
+// LinkOut moves the file or folder out of the content folder and leaves a link to it in its place.
+enum class Damage { Remove, Write, MakeFolder, MakeFifo, Sparse, LinkOut };
+
+// Stands in an expected finding's arguments for the folder LinkOut moved things to.
+const QString kOutside = QStringLiteral("<outside>");
 
 } // namespace
 
@@ -46,9 +50,8 @@ class TestContentCheck final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
+        QVERIFY(m_sample.make());
+        m_outside.emplace();
     }
 
     void sampleHasNothingToReport();
@@ -61,14 +64,15 @@ private Q_SLOTS:
     void everyMessageSpeaksBothLanguages();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
+    std::optional<QTemporaryDir> m_outside; // where LinkOut moves things
 };
 
 void TestContentCheck::sampleHasNothingToReport()
 {
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QVERIFY(report.folderReadable);
     QCOMPARE(report.findings, QList<Finding>());
     // INDEX.HTML, pages 0 to 38, the reference page, the five help pages.
@@ -114,6 +118,21 @@ void TestContentCheck::damagedFolder_data()
         << Damage::MakeFifo << index << QByteArray() << Finding { Message::NotRegularFile, index, {} };
     QTest::addRow("page is a FIFO") << Damage::MakeFifo << topic << QByteArray()
                                     << Finding { Message::NotRegularFile, topic, {} };
+    QTest::addRow("index file of 16 GiB, sparse")
+        << Damage::Sparse << index << QByteArray()
+        << Finding { Message::IndexTooLarge, index, { u"16384"_s, u"4"_s } };
+
+    // Files and folders that lead out of the content folder are reported, never read.
+    QTest::addRow("index folder leads out")
+        << Damage::LinkOut << u"poisk"_s << QByteArray()
+        << Finding { Message::LeadsOut, u"poisk"_s, { u"<outside>/poisk"_s } };
+    QTest::addRow("page folder leads out")
+        << Damage::LinkOut << u"teoria"_s << QByteArray()
+        << Finding { Message::LeadsOut, u"teoria"_s, { u"<outside>/teoria"_s } };
+    QTest::addRow("page leads out") << Damage::LinkOut << topic << QByteArray()
+                                    << Finding { Message::LeadsOut, topic, { u"<outside>/6.mht"_s } };
+    QTest::addRow("index file leads out") << Damage::LinkOut << index << QByteArray()
+                                          << Finding { Message::LeadsOut, index, { u"<outside>/6.txt"_s } };
 
     // Pages.
     QTest::addRow("page is no web archive")
@@ -201,9 +220,23 @@ void TestContentCheck::damagedFolder()
         QVERIFY(QFile::remove(target));
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         break;
+    case Damage::Sparse: {
+        QFile sparse(target);
+        QVERIFY(sparse.resize(16LL << 30));
+        break;
+    }
+    case Damage::LinkOut: {
+        const QString moved = m_outside->filePath(QFileInfo(target).fileName());
+        QVERIFY(QDir().rename(target, moved));
+        QVERIFY(QFile::link(moved, target));
+        const QString outside = QFileInfo(m_outside->path()).canonicalFilePath();
+        for (QString &arg : expected.args)
+            arg.replace(kOutside, outside);
+        break;
+    }
     }
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QVERIFY2(report.findings.contains(expected), qPrintable(u"found instead:\n"_s + [&] {
         QStringList lines;
         for (const Finding &finding : report.findings)
@@ -229,7 +262,7 @@ void TestContentCheck::pagesOpenedByLinksAreCheckedToo()
         fixture::archive(u"Подшипники"_s, u"<img src=\"x.png\"><a href=\"../6.mht\">назад</a>"_s)));
     QVERIFY(fixture::write(path(u"teoria/unlinked.mht"_s), QByteArray("garbage")));
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings,
         QList<Finding>({ { Message::PartNotInArchive, u"teoria/extra/bearings.mht"_s, { u"x.png"_s } } }));
     QCOMPARE(report.pages, 47);
@@ -261,7 +294,7 @@ void TestContentCheck::hostilePageIsReadSafely()
     const HtmlSummary summary = summarizeHtml(u"<p>"_s + u"слово "_s.repeated(2000000));
     QCOMPARE(summary.lines.size(), 1);
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings, QList<Finding>());
 }
 

@@ -6,6 +6,7 @@
 #include "search/word_search.h"
 #include "support/content_folder.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,32 +16,30 @@
 using namespace handbook;
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(handbook::Finding)
+
 class TestContentIndex final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
-    }
+    void init() { QVERIFY(m_sample.make()); }
 
     void searchFindsEveryHeadingWordInItsPage();
     void existingFilesAreKeptUnlessForced();
     void textIsInSearchForm_data();
     void textIsInSearchForm();
-    void neverWritesThroughALink();
+    void neverWritesOrReadsOutsideTheFolder_data();
+    void neverWritesOrReadsOutsideTheFolder();
     void pageThatCannotBeReadIsReported();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
     QList<IndexFileResult> build(bool force)
     {
         QList<IndexFileResult> results;
         const IndexRunReport report = buildIndexFiles(
-            m_dir->path(), force, [&](const IndexFileResult &result) { results << result; });
+            m_sample.root(), force, [&](const IndexFileResult &result) { results << result; });
         [&] { QVERIFY(report.folderReadable); }();
         return results;
     }
@@ -50,7 +49,7 @@ private:
         QVERIFY(fixture::write(path(u"teoria/%1.mht"_s.arg(n)), fixture::archive(title, body)));
     }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
 };
 
 void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
@@ -77,7 +76,7 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
         while (it.hasNext()) {
             const QString typed = it.next().captured().replace(u'ё', u'е');
             QStringList pages;
-            searchIndexFiles(m_dir->path(), typed, [&](const SearchHit &hit) { pages << hit.pagePath; });
+            searchIndexFiles(m_sample.root(), typed, [&](const SearchHit &hit) { pages << hit.pagePath; });
             QVERIFY2(
                 pages.contains(path(u"teoria/%1.mht"_s.arg(n))), qPrintable(u"%1: %2"_s.arg(n).arg(typed)));
             ++searched;
@@ -89,7 +88,7 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
     QVERIFY(searched > 50);
 
     // And the folder still checks clean.
-    QCOMPARE(checkContentFolder(m_dir->path()).findings, QList<Finding>());
+    QCOMPARE(checkContentFolder(m_sample.root()).findings, QList<Finding>());
 }
 
 void TestContentIndex::existingFilesAreKeptUnlessForced()
@@ -151,21 +150,51 @@ void TestContentIndex::textIsInSearchForm()
     QCOMPARE(fromWindows1251(file.readAll()), u"Тема «Ёж»\r\n"_s + QString::fromUtf8(expected));
 }
 
-void TestContentIndex::neverWritesThroughALink()
+void TestContentIndex::neverWritesOrReadsOutsideTheFolder_data()
 {
+    QTest::addColumn<QString>("linked"); // moved out of the folder, a link to it left in its place
+    QTest::addColumn<Finding>("expected"); // for index file 4; "<outside>" is where it went
+
+    QTest::addRow("index file is a link")
+        << u"poisk/4.txt"_s << Finding { Message::NotReplaced, u"poisk/4.txt"_s, {} };
+    QTest::addRow("index folder is a link")
+        << u"poisk"_s << Finding { Message::LinkOnTheWay, u"poisk/4.txt"_s, { u"poisk"_s } };
+    QTest::addRow("page leads out") << u"teoria/4.mht"_s
+                                    << Finding { Message::LeadsOut, u"teoria/4.mht"_s,
+                                           { u"<outside>/4.mht"_s } };
+    QTest::addRow("page folder leads out")
+        << u"teoria"_s << Finding { Message::LeadsOut, u"teoria/4.mht"_s, { u"<outside>/teoria/4.mht"_s } };
+}
+
+void TestContentIndex::neverWritesOrReadsOutsideTheFolder()
+{
+    QFETCH(QString, linked);
+    QFETCH(Finding, expected);
     QTemporaryDir outside;
-    const QString victim = outside.filePath(u"victim.txt"_s);
-    QVERIFY(fixture::write(victim, "keep me"));
-    QVERIFY(QFile::remove(path(u"poisk/4.txt"_s)));
-    QVERIFY(QFile::link(victim, path(u"poisk/4.txt"_s)));
+    const QString moved = outside.filePath(QFileInfo(linked).fileName());
+    QVERIFY(QDir().rename(path(linked), moved));
+    QVERIFY(QFile::link(moved, path(linked)));
+    for (QString &arg : expected.args)
+        arg.replace(u"<outside>"_s, QFileInfo(outside.path()).canonicalFilePath());
+    const auto snapshot = [&] {
+        QStringList files;
+        QDirIterator it(outside.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            files << it.filePath() + u' '
+                    + QString::number(file.open(QIODevice::ReadOnly) ? qHash(file.readAll()) : 0);
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = snapshot();
 
     const QList<IndexFileResult> results = build(true);
     QCOMPARE(results.at(4).outcome, IndexFileResult::Outcome::Failed);
-    QCOMPARE(results.at(4).findings, QList<Finding>({ { Message::NotReplaced, u"poisk/4.txt"_s, {} } }));
-    QFile file(victim);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep me"));
-    QVERIFY(QFileInfo(path(u"poisk/4.txt"_s)).isSymLink());
+    QCOMPARE(results.at(4).findings, QList<Finding>({ expected }));
+    // Nothing outside was written, replaced or added; the link is still a link.
+    QCOMPARE(snapshot(), before);
+    QVERIFY(QFileInfo(path(linked)).isSymLink());
 }
 
 void TestContentIndex::pageThatCannotBeReadIsReported()

@@ -29,27 +29,24 @@ class TestContentTool final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
-    }
+    void init() { QVERIFY(m_sample.make()); }
 
     void exitStatus_data();
     void exitStatus();
     void reportHasOneLinePerFinding_data();
     void reportHasOneLinePerFinding();
     void jsonLinesForScripts();
+    void controlCharactersShownEscaped_data();
+    void controlCharactersShownEscaped();
     void folderDefaultsToTheWorkingDirectory();
     void indexReportsWhatItDid();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
     Run run(const QStringList &arguments, const QString &workingDirectory = {}) const
     {
         QProcess process;
-        process.setWorkingDirectory(workingDirectory.isEmpty() ? m_dir->path() : workingDirectory);
+        process.setWorkingDirectory(workingDirectory.isEmpty() ? m_sample.root() : workingDirectory);
         process.start(QStringLiteral(HANDBOOK_CONTENT_TOOL), arguments);
         Run result;
         if (!process.waitForFinished(60000)) {
@@ -69,7 +66,7 @@ private:
         QVERIFY(fixture::write(path(u"poisk/12.txt"_s), u"Включение\r\nпотребителей\r\n"_s.toUtf8()));
     }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
 };
 
 void TestContentTool::exitStatus_data()
@@ -142,7 +139,7 @@ void TestContentTool::reportHasOneLinePerFinding()
     QFETCH(QString, language);
     QFETCH(QStringList, expected);
     damage();
-    QStringList arguments { u"check"_s, m_dir->path() };
+    QStringList arguments { u"check"_s, m_sample.root() };
     if (!language.isEmpty())
         arguments << u"--lang"_s << language;
     const Run result = run(arguments);
@@ -172,6 +169,52 @@ void TestContentTool::jsonLinesForScripts()
     QCOMPARE(kinds,
         QStringList({ u"teoria/INDEX.HTML broken-link error"_s, u"teoria/0.mht missing-file error"_s,
             u"poisk/12.txt not-windows-1251 error"_s, u"poisk/13.txt title-differs hint"_s }));
+}
+
+void TestContentTool::controlCharactersShownEscaped_data()
+{
+    QTest::addColumn<QString>("written"); // in a link of the start page
+    QTest::addColumn<QString>("shown"); // in the text report
+    QTest::addRow("erase the screen") << u"a\x1b[2J\x1b[Hb"_s << uR"(a\x1b[2J\x1b[Hb)"_s;
+    QTest::addRow("set the clipboard, OSC 52")
+        << u"\x1b]52;c;ZWNobyBvd25lZA==\x07"_s << uR"(\x1b]52;c;ZWNobyBvd25lZA==\x07)"_s;
+    QTest::addRow("window title, ended by ST") << u"\x1b]0;t\x1b\\"_s << uR"(\x1b]0;t\x1b\)"_s;
+    QTest::addRow("backspace, delete") << u"ab\x08\x08\x7f"_s << uR"(ab\x08\x08\x7f)"_s;
+    QTest::addRow("C1 control sequence introducer") << u"a\u009b2Jb"_s << uR"(a\x9b2Jb)"_s;
+    QTest::addRow("a line end inside a name") << u"a\rb"_s << uR"(a\x0db)"_s;
+    QTest::addRow("tab and Cyrillic stay") << u"а\tб"_s << u"а\tб"_s;
+}
+
+// A page's names reach the text report as visible escapes, never as raw control characters
+// that the terminal would act on; the JSON lines carry them exactly, escaped by JSON's rules.
+void TestContentTool::controlCharactersShownEscaped()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    const QString link = u"x"_s + written + u".htm"_s;
+    QVERIFY(QFile::remove(path(u"teoria/INDEX.HTML"_s)));
+    QVERIFY(fixture::write(path(u"teoria/INDEX.HTML"_s),
+        u"<html><body><a href=\"%1\">go</a></body></html>"_s.arg(link).toUtf8()));
+
+    QProcess process;
+    process.setWorkingDirectory(m_sample.root());
+    process.start(QStringLiteral(HANDBOOK_CONTENT_TOOL), { u"check"_s, u"--lang"_s, u"en"_s });
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    for (const char byte : out)
+        QVERIFY2(
+            byte == '\n' || byte == '\t' || uchar(byte) >= 0x20, qPrintable(QString::number(uchar(byte))));
+    QVERIFY(!QString::fromUtf8(out).contains(QChar(0x9b)));
+    QVERIFY2(
+        QString::fromUtf8(out).contains(u"teoria/INDEX.HTML: the link “x"_s + shown + u".htm” leads to"_s),
+        out.constData());
+
+    const Run json = run({ u"check"_s, u"--json"_s, u"--lang"_s, u"en"_s });
+    QCOMPARE(json.out.size(), 1);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(json.out.first().toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(object.value(u"message"_s).toString().contains(link));
 }
 
 void TestContentTool::folderDefaultsToTheWorkingDirectory()

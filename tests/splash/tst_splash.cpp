@@ -5,12 +5,12 @@
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
+#include "support/event_wait.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
 #include "window_set/window_set.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +81,7 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
     const auto result = std::make_shared<QVariant>();
     page->runJavaScript(script, [result](const QVariant &v) { *result = v.isValid() ? v : QVariant(false); });
-    if (!QTest::qWaitFor([&result] { return result->isValid(); }, 5000))
+    if (!fixture::waitUntil([&result] { return result->isValid(); }, 5000))
         return {};
     return *result;
 }
@@ -262,6 +262,40 @@ private Q_SLOTS:
         QVERIFY(isWhite(band));
     }
 
+    // A movie of 79 bytes whose script doubles a string for ever took 2.8 GB: the player's
+    // renderer has a cap on its memory, also when the movie is set while the band is hidden (as
+    // the splash screen sets it at creation, before the renderer exists); the band stays white.
+    void playersRendererHasAMemoryCap_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addRow("band shown, then the movie set") << true;
+        QTest::addRow("movie set while the band is hidden") << false;
+    }
+    void playersRendererHasAMemoryCap()
+    {
+        QFETCH(bool, shownFirst);
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        if (shownFirst) {
+            player.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&player));
+        }
+        QWebEnginePage *page = player.engineView()->page();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        player.setMovie(QStringLiteral(HANDBOOK_GROW_STRING_MOVIE));
+        if (!shownFirst) {
+            player.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&player));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kPlayTimeout);
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(page->renderProcessPid()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        const QByteArray text = limits.readAll();
+        const QByteArray cap = QByteArray::number(handbook::MoviePlayer::kMemoryCap);
+        QVERIFY2(text.contains("Max data size             " + cap + "  "), text.constData());
+        QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    }
+
     void keys_data()
     {
         QTest::addColumn<QString>("key");
@@ -368,29 +402,37 @@ private Q_SLOTS:
         }
     }
 
-    // The timer counts from creation: shown a second late, the screen still closes at its
-    // interval after creation, and the timer goes on ticking harmlessly.
+    // The timer counts from creation: shown halfway through its interval, the screen still
+    // closes at its interval after creation, and the timer goes on ticking harmlessly. Told by
+    // the order of events, not by the clock: a timer started as the screen shows, with three
+    // quarters of the interval, fires after the close, and would fire before it if the interval
+    // counted from showing. Timers that have fallen due fire in the order they fell due, however
+    // late the event loop comes to them.
     void timerClosesCountingFromCreation()
     {
-        constexpr auto interval = 2000ms;
-        constexpr int showDelay = 1000;
-        QElapsedTimer sinceCreation;
-        sinceCreation.start();
+        constexpr auto interval = 400ms;
+        QStringList events;
         TLogo logo(nullptr, interval);
-        QSignalSpy finished(&logo, &QDialog::finished);
-        QTimer::singleShot(showDelay, &logo, [&logo] { logo.show(); });
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-        const qint64 closedAt = sinceCreation.elapsed();
-        // A coarse timer may fire up to 5 % early; counted from showing it would be 1000 ms late.
-        QVERIFY2(
-            closedAt >= interval.count() * 95 / 100 - 10 && closedAt < interval.count() + showDelay - 200,
-            qPrintable(QStringLiteral("closed %1 ms after creation").arg(closedAt)));
+        connect(&logo, &QDialog::finished, this, [&events] { events << QStringLiteral("closed"); });
+        QTimer sinceShowing;
+        sinceShowing.setSingleShot(true);
+        sinceShowing.setTimerType(Qt::PreciseTimer);
+        sinceShowing.setInterval(interval * 3 / 4);
+        connect(&sinceShowing, &QTimer::timeout, this,
+            [&events] { events << QStringLiteral("3/4 interval after showing"); });
+        QTimer::singleShot(interval / 2, Qt::PreciseTimer, &logo, [&] {
+            logo.show();
+            events << QStringLiteral("shown");
+            sinceShowing.start();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 20000);
+        QCOMPARE(events, QStringList({ "shown", "closed", "3/4 interval after showing" }));
         QVERIFY(!logo.isVisible());
         QVERIFY(logo.timer1().isActive());
         QSignalSpy ticks(&logo.timer1(), &QTimer::timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 20000);
         QVERIFY(!logo.isVisible());
-        QCOMPARE(finished.size(), 1);
+        QCOMPARE(events.count(QStringLiteral("closed")), 1);
     }
 
     // Closing ends the player: its renderer process goes; the window stays, hidden.
