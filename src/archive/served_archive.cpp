@@ -97,7 +97,7 @@ public:
                            R"(("[^"]*"|'[^']*'|[^\s"'>]+))"),
             QRegularExpression::CaseInsensitiveOption);
         const qsizetype limit = limitFor(body);
-        std::optional<QByteArray> out = replace(body, attribute, limit);
+        std::optional<QByteArray> out = replace(body, attribute, limit, Fetched::ByAttribute);
         if (out)
             out = css(*out, limit);
         return settle(body, std::move(out));
@@ -119,23 +119,50 @@ private:
         return out;
     }
 
-    std::optional<QByteArray> css(const QByteArray &text, qsizetype limit) const
+    std::optional<QByteArray> css(const QByteArray &text, qsizetype limit)
     {
         thread_local const QRegularExpression url(
             QStringLiteral(R"re(url\(\s*("[^"]*"|'[^']*'|[^)"'\s]+))re"),
             QRegularExpression::CaseInsensitiveOption);
         thread_local const QRegularExpression import(
             QStringLiteral(R"(@import\s+("[^"]*"|'[^']*'))"), QRegularExpression::CaseInsensitiveOption);
-        std::optional<QByteArray> out = replace(text, url, limit);
+        std::optional<QByteArray> out = replace(text, url, limit, Fetched::Always);
         if (out)
-            out = replace(*out, import, limit);
+            out = replace(*out, import, limit, Fetched::Always);
         return out;
     }
 
+    enum class Fetched { Always, ByAttribute };
+
+    // Whether the engine fetches what an attribute names as the page loads: a picture, frame,
+    // object or style sheet, not a link the reader may follow.
+    static bool fetchedByEngine(QStringView text, const QRegularExpressionMatch &match)
+    {
+        const qsizetype start = match.capturedStart(0);
+        QStringView name = text.mid(start, match.capturedStart(1) - start);
+        name = name.left(name.indexOf(u'=')).trimmed();
+        name = name.mid(name.lastIndexOf(u':') + 1);
+        if (name.compare(u"href", Qt::CaseInsensitive) == 0) {
+            // Only a <link> fetches what its href names; its tag opens a short way before. The
+            // look back is bounded, or text of many bare "href=" would cost its square.
+            const qsizetype from = std::max<qsizetype>(0, start - kTagLookBack);
+            const QStringView before = text.mid(from, start - from);
+            const qsizetype tag = before.lastIndexOf(u'<');
+            return tag >= 0 && before.mid(tag + 1, 4).compare(u"link", Qt::CaseInsensitive) == 0;
+        }
+        for (const char16_t *followed : { u"action", u"longdesc", u"usemap", u"cite" }) {
+            if (name.compare(QStringView(followed), Qt::CaseInsensitive) == 0)
+                return false;
+        }
+        return true;
+    }
+    static constexpr qsizetype kTagLookBack = 512;
+
     // Replaces capture 1 of every match with its rewritten reference; nullopt once the result
-    // exceeds `limit` bytes or a stop is requested.
+    // exceeds `limit` bytes, the archive's references the engine would fetch exceed
+    // kMaxFetchedReferences, or a stop is requested.
     std::optional<QByteArray> replace(
-        const QByteArray &bytes, const QRegularExpression &pattern, qsizetype limit) const
+        const QByteArray &bytes, const QRegularExpression &pattern, qsizetype limit, Fetched fetched)
     {
         const QString text = QString::fromLatin1(bytes);
         QByteArray out;
@@ -145,6 +172,9 @@ private:
             if (m_stop.stop_requested())
                 return std::nullopt;
             const QRegularExpressionMatch match = it.next();
+            if ((fetched == Fetched::Always || fetchedByEngine(text, match))
+                && ++m_fetched > kMaxFetchedReferences)
+                return std::nullopt;
             QString value = match.captured(1);
             const QChar quote = (value.startsWith(u'"') || value.startsWith(u'\'')) ? value.at(0) : QChar();
             if (!quote.isNull())
@@ -218,6 +248,7 @@ private:
     QHash<QString, QString> m_byLocation; // exact web location as written -> URL
     const std::stop_token &m_stop;
     qsizetype m_allowance = kRewriteAllowance;
+    qsizetype m_fetched = 0; // references the engine would fetch, in all parts so far
 };
 
 QString folderOf(const QString &path)

@@ -46,6 +46,13 @@ struct ServedPart
 // Together, for an archive file of N bytes with P parts (at most 20,000):
 //   cost() <= 2 N + kRewriteAllowance + 4 kMaxLayoutChars + P (kPartCostBound) + kFixedCost.
 constexpr qsizetype kRewriteAllowance = 1024 * 1024;
+// - The references the engine fetches by itself as a page loads (pictures, frames, objects, style
+//   sheets, CSS url() and @import) number at most kMaxFetchedReferences in the HTML and CSS of all
+//   parts together; an archive with more shows the error page too. Each is a request of its own,
+//   which the program's request guard (on the GUI thread) and scheme see in turn: about half a
+//   millisecond each, so that 20,000 references to no part took 11 s to load and 450,000 would
+//   load for minutes with the GUI thread busy. Links the reader may follow are not counted.
+constexpr qsizetype kMaxFetchedReferences = 5000;
 constexpr qsizetype kMaxLayoutChars = 256 * 1024;
 constexpr qsizetype kEntryCost = 160;
 // A part's own share past its body: kEntryCost, its content type (a media type of at most 127

@@ -37,6 +37,11 @@ QWebEnginePage *MoviePage::createWindow(WebWindowType)
     return nullptr;
 }
 
+QStringList MoviePage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {};
+}
+
 void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
 { }
 

@@ -6,8 +6,9 @@
 namespace handbook {
 
 // The page of the movie band. It shows the player's own page and nothing else: no navigation
-// away from it (link, script or form), no new windows, no permission is granted, and the
-// player's console messages stay out of the program's output.
+// away from it (link, script or form), no new windows, no permission is granted, no file is
+// chosen (and no dialog shown) for the movie, and the player's console messages stay out of the program's
+// output.
 class MoviePage final : public QWebEnginePage
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
         const QString &source) override;
 

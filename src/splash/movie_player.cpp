@@ -7,6 +7,7 @@
 #include "splash/movie_request_guard.h"
 #include "splash/movie_snapshot.h"
 #include "splash/process_memory.h"
+#include "viewer/offline_engine.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -136,6 +137,7 @@ QWebEngineView *MoviePlayer::engineView() const
 
 void MoviePlayer::prepareProcess()
 {
+    keepEngineOffline();
     // The engine's flags, read once when it starts. Each switch counts once, so a list the
     // user's flags already give is extended, not given twice.
     QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');

@@ -4,8 +4,14 @@
 #include "archive/scheme_names.h"
 #include "core/paths.h"
 #include "viewer/page_server.h"
+#include "viewer/reader_clicks.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace handbook {
 
@@ -18,14 +24,57 @@ QUrl withFragment(QUrl url, const QUrl &from)
     return url;
 }
 
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
+void refuseAll(QWebEngineSettings *settings)
+{
+    using S = QWebEngineSettings;
+    settings->setAttribute(S::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(S::JavascriptCanPaste, false);
+    settings->setAttribute(S::JavascriptCanOpenWindows, false);
+    settings->setAttribute(S::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(S::ScreenCaptureEnabled, false);
+    settings->setAttribute(S::HyperlinkAuditingEnabled, false);
+    settings->setAttribute(S::DnsPrefetchEnabled, false);
+    settings->setAttribute(S::WebRTCPublicInterfacesOnly, true);
+    settings->setAttribute(S::AllowGeolocationOnInsecureOrigins, false);
+    settings->setAttribute(S::AllowRunningInsecureContent, false);
+}
+
 } // namespace
 
-HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QWebEngineView *view)
+    : QWebEnginePage(profile, view)
     , m_server(server)
-{ }
+    , m_clicks(new ReaderClicks(view))
+{
+    refuseAll(settings());
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+        [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+        [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
 
 HandbookPage::~HandbookPage() = default;
+
+QStringList HandbookPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {}; // a handbook takes no files: no dialog, nothing chosen
+}
+
+void HandbookPage::openWebLink(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // A page's script reports a clicked link too; only the reader's own click opens anything.
+    if (isMainFrame && type == NavigationTypeLinkClicked && m_clicks->takeClick())
+        QDesktopServices::openUrl(url);
+}
 
 QString HandbookPage::readerAddressOf(const QUrl &url) const
 {
@@ -34,6 +83,10 @@ QString HandbookPage::readerAddressOf(const QUrl &url) const
 
 bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    if (isWebAddress(url)) {
+        openWebLink(url, type, isMainFrame);
+        return false;
+    }
     if (!isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
         return true;
     if (url.isLocalFile()) {
@@ -72,6 +125,10 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         }
         if (target.kind == PageTarget::Kind::LocalFile) {
             load(withFragment(QUrl::fromLocalFile(target.localPath), url));
+            return false;
+        }
+        if (target.kind == PageTarget::Kind::Web) {
+            openWebLink(target.webUrl, type, isMainFrame);
             return false;
         }
     }

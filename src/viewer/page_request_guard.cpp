@@ -37,29 +37,32 @@ bool PageRequestGuard::allows(
     if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
         return true;
     if (isPageUrl(firstParty)) {
-        // A part of the page's own archive, or, while that is not unpacked (again), a path the
-        // scheme tells apart once it is; nothing the scheme would redirect elsewhere.
+        // A part of the page's own archive; nothing the scheme would redirect elsewhere. A page
+        // is shown only once its archive is unpacked; when the cache has let the archive go since,
+        // its parts can no longer be told from other paths, and a page's request does not make
+        // the scheme unpack it again (only a navigation does).
         if (!isPageUrl(url))
             return false;
         const PageTarget target = m_store.resolvePart(url);
         if (target.key != m_store.resolvePart(firstParty).key)
             return false;
         using Kind = PageTarget::Kind;
-        return target.kind == Kind::Part || target.kind == Kind::Root || target.kind == Kind::Unknown;
+        return target.kind == Kind::Part || target.kind == Kind::Root;
     }
     if (url.scheme() == pageScheme())
         return false; // only a page of the same archive may read its parts
     if (firstParty.isLocalFile()) {
         // A local HTML page of the handbook (the start page): the pictures, styles and frames of
-        // the handbook's folders, but no file read by its scripts. (The engine's own switch for
+        // its own folder and below, but no file read by its scripts. (The engine's own switch for
         // the latter, "local content can access file URLs", refuses the pictures too.)
         using Info = QWebEngineUrlRequestInfo;
         if (type == Info::ResourceTypeXhr || type == Info::ResourceTypePing
             || type == Info::ResourceTypeCspReport || type == Info::ResourceTypePluginResource)
             return false;
         // Regular files only: the engine would wait for a FIFO's writer or read a device for ever.
-        return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), workingRoot())
-            && QFileInfo(url.toLocalFile()).isFile();
+        const QString pageFolder = QFileInfo(firstParty.toLocalFile()).absolutePath();
+        return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), pageFolder)
+            && liesWithin(url.toLocalFile(), workingRoot()) && QFileInfo(url.toLocalFile()).isFile();
     }
     return true;
 }

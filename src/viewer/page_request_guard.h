@@ -11,10 +11,10 @@ class ArchiveStore;
 // would let a page's script read any archive the store can name; every request of the viewers'
 // profile passes here first, and a page's own requests (pictures, styles, scripts, frames,
 // XMLHttpRequest, fetch, beacons) get through only to the parts of its own archive, or, for a
-// local HTML page, to the pictures, styles and frames of the handbook's folders, never to a
-// script's read. The network, other archives and other local files stay out of a page's reach. Navigations of
-// the main frame pass: the page and the scheme decide where those lead. Requests of a web page the viewer was
-// sent to are left as a browser would handle them, except that no web page may read the handbook's archives.
+// local HTML page, to the pictures, styles and frames of its own folder and below, never to a
+// script's read. Other archives and other local files stay out of a page's reach (the network is
+// out of the engine's reach altogether: keepEngineOffline). Navigations of the main frame pass:
+// the page and the scheme decide where those lead, and no viewer ever shows a web page.
 class PageRequestGuard final : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT

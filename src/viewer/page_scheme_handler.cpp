@@ -78,7 +78,9 @@ void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)
         job->redirect(store.urlFor(target.localPath));
         return;
     case Kind::Web:
-        job->redirect(target.webUrl);
+        // The web is never shown in a viewer: the page opens a clicked link to it in the
+        // desktop's browser; a frame or a script gets nothing.
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     case Kind::Unknown:
     case Kind::Root:

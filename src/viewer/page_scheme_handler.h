@@ -17,7 +17,7 @@ class ArchiveStore;
 class ServedArchive;
 
 // Answers the page scheme: the parts of the archives in its profile's store, unpacked off the GUI
-// thread; links to other archives and to the web as redirects. It never answers with the bytes
+// thread; links to other archives as redirects. It never answers with the bytes
 // of a file that is no part of an archive. Destroying it stops the unpacking under way and fails
 // the requests still waiting; it returns once the pool's threads have noticed the stop.
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 namespace handbook {
@@ -34,6 +35,9 @@ PageServer::PageServer(QWebEngineProfile *profile)
 {
     profile->installUrlSchemeHandler(pageScheme().toLatin1(), m_handler);
     profile->setUrlRequestInterceptor(new PageRequestGuard(m_store, this));
+    // The viewers save nothing: a download a page starts is cancelled, with no dialog.
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+        [](QWebEngineDownloadRequest *download) { download->cancel(); });
 }
 
 PageServer::~PageServer()

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "viewer/find_bar.h"
 #include "viewer/handbook_page.h"
+#include "viewer/offline_engine.h"
 #include "viewer/page_printer.h"
 #include "viewer/page_scheme.h"
 #include "viewer/page_server.h"
@@ -58,6 +59,7 @@ PageViewer::~PageViewer() = default;
 void PageViewer::prepareProcess()
 {
     disableWebSandboxIfRoot();
+    keepEngineOffline();
     registerPageScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -42,8 +42,9 @@ public:
     ViewerStatus GoForward();
     ViewerStatus ExecWB(int command, int option);
 
-    // Readies the process for the viewers: the sandbox rule for root, the URL schemes the viewer
-    // serves, shared GL contexts. Call once, before the application object exists.
+    // Readies the process for the viewers: the sandbox rule for root, an engine without network
+    // (keepEngineOffline), the URL schemes the viewer serves, shared GL contexts. Call once, before the
+    // application object exists.
     static void prepareProcess();
 
     // Start-up: while held, the viewers ask the engine for no page, so that what must come on

@@ -228,6 +228,27 @@ void tst_ServedArchive::bounds_data()
     QTest::addRow("many references, as a real page has them") << archiveWith(
         QByteArray("<p>Text of the page around a picture.</p><img src=\"cid:img1\">").repeated(5000))
                                                               << false << QStringLiteral("/C:/D/p.htm");
+    // Each reference the engine fetches is a request of its own; links the reader follows are not.
+    const auto numbered = [](const QByteArray &pattern, int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += QByteArray(pattern).replace("%N", QByteArray::number(i));
+        return out;
+    };
+    QTest::addRow("fetched references: one past the bound")
+        << archiveOf({ htmlPart(main, numbered("<img src=\"p/%N.png\">", kMaxFetchedReferences + 1)) })
+        << true << QString();
+    QTest::addRow("fetched references: style sheet links past the bound") << archiveOf(
+        { htmlPart(main, numbered("<link rel=stylesheet href=\"%N.css\">", kMaxFetchedReferences + 1)) })
+                                                                          << true << QString();
+    QTest::addRow("fetched references: past the bound over the page and its style sheet")
+        << archiveOf({ htmlPart(main, numbered("<img src=\"p/%N.png\">", kMaxFetchedReferences / 2 + 1)),
+               "Content-Location: file:///C:/D/s.css\r\nContent-Type: text/css\r\n\r\n"
+                   + numbered("p%N { background: url(b/%N.png) }", kMaxFetchedReferences / 2) })
+        << true << QString();
+    QTest::addRow("links the reader follows: not counted")
+        << archiveOf({ htmlPart(main, numbered("<a href=\"p/%N.htm\">%N</a> ", 4 * kMaxFetchedReferences)) })
+        << false << QStringLiteral("/C:/D/p.htm");
     QTest::addRow("1 MB location: as none")
         << archiveOf({ htmlPart("file:///C:/" + QByteArray(1024 * 1024, 'x') + ".htm", "<p>x</p>") }) << false
         << QStringLiteral("/");

@@ -8,17 +8,23 @@
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -30,7 +36,7 @@ using fixture::kTimeout;
 
 // What no page may ever get to see.
 const QStringList kSecrets { QStringLiteral("OUTSIDE-SECRET"), QStringLiteral("OTHER-ARCHIVE"),
-    QStringLiteral("INSIDE-FILE") };
+    QStringLiteral("INSIDE-FILE"), QStringLiteral("POISK-NOTES") };
 
 // The main page's location in the attack archives: thirty folders deep, so that mapping a path
 // of the archive onto its real folder climbs far above it.
@@ -85,6 +91,48 @@ function finish(list) {
 var base = location.href.split('/').slice(0, 4).join('/');
 )js";
 
+// A page that leaves for the web by itself, then, once the viewer has refused, for the marker
+// page: "MARKER-REACHED" shows only when the way to the web went nowhere.
+QByteArray thenMarker(const QByteArray &leave)
+{
+    return "window.addEventListener('load', function () { " + leave
+        + " setTimeout(function () { location.href = 'marker.mht'; }, 300); });";
+}
+
+// WebRTC with STUN and TURN servers on the loopback listeners, over UDP and TCP; done once the
+// engine has gathered every candidate it could.
+const QByteArray kWebRtc = R"js(
+var pc = new RTCPeerConnection({ iceServers: [
+  { urls: 'stun:127.0.0.1:%UDP%' },
+  { urls: ['turn:127.0.0.1:%UDP%?transport=udp', 'turn:127.0.0.1:%PORT%?transport=tcp'],
+    username: (document.body ? document.body.innerText : '') + 'user', credential: 'x' } ] });
+pc.createDataChannel('d');
+pc.onicegatheringstatechange = function () {
+  if (pc.iceGatheringState === 'complete') { window.attackResult = 'GATHERED'; window.attackDone = true; }
+};
+pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });
+)js";
+
+// Calls `shown` with every file dialog that comes on screen.
+class DialogCatcher final : public QObject
+{
+public:
+    explicit DialogCatcher(std::function<void(QWidget *)> shown)
+        : m_shown(std::move(shown))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QFileDialog *>(watched))
+            m_shown(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_shown;
+};
+
 QVariant js(QWebEngineView *view, const QString &script)
 {
     return fixture::runScript(view, script, kTimeout);
@@ -96,10 +144,15 @@ class tst_PageAttacks final : public QObject
 {
     Q_OBJECT
 
+public Q_SLOTS:
+    // The desktop's browser: no page may open it by itself.
+    void openInBrowser(const QUrl &url) { m_opened.append(url); }
+
 private Q_SLOTS:
     void initTestCase();
     void attacks_data();
     void attacks();
+    void fileInput();
 
 private:
     QString content(const QString &name) const { return m_root.filePath(QStringLiteral("content/") + name); }
@@ -109,8 +162,10 @@ private:
 
     QTemporaryDir m_root;
     QTcpServer m_web; // a web server on the loopback: no page may reach it
+    QUdpSocket m_udp; // and a STUN or TURN server
     int m_webHits = 0;
     QString m_otherUrl; // where the viewer shows another archive of the handbook
+    QList<QUrl> m_opened; // by the desktop's browser
 };
 
 bool tst_PageAttacks::write(const QString &path, const QByteArray &bytes) const
@@ -124,13 +179,23 @@ QByteArray tst_PageAttacks::fill(QByteArray text) const
 {
     return text.replace("%OUTSIDE%", outside().toUtf8())
         .replace("%PORT%", QByteArray::number(m_web.serverPort()))
+        .replace("%UDP%", QByteArray::number(m_udp.localPort()))
         .replace("%OTHER%", m_otherUrl.toUtf8());
 }
 
 void tst_PageAttacks::initTestCase()
 {
     QVERIFY(m_root.isValid());
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openInBrowser");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openInBrowser");
     QVERIFY(m_web.listen(QHostAddress::LocalHost));
+    QVERIFY(m_udp.bind(QHostAddress::LocalHost));
+    connect(&m_udp, &QUdpSocket::readyRead, this, [this] {
+        while (m_udp.hasPendingDatagrams()) {
+            m_udp.receiveDatagram(64);
+            ++m_webHits;
+        }
+    });
     connect(&m_web, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_web.nextPendingConnection()) {
             ++m_webHits;
@@ -141,6 +206,9 @@ void tst_PageAttacks::initTestCase()
 
     // The handbook's folders are the working directory's; beside them, files no page may read.
     QVERIFY(write(content(QStringLiteral("teoria/inside.txt")), "INSIDE-FILE"));
+    QVERIFY(write(content(QStringLiteral("poisk/notes.txt")), "POISK-NOTES"));
+    QVERIFY(write(content(QStringLiteral("teoria/marker.mht")),
+        attackArchive(QStringLiteral("file:///C:/Handbook/marker.htm"), "<p>MARKER-REACHED</p>", "")));
     QVERIFY(write(outside() + QStringLiteral("/secret.txt"), "OUTSIDE-SECRET"));
     QVERIFY(write(outside() + QStringLiteral("/secret.mht"),
         attackArchive(QStringLiteral("file:///C:/Secret/secret.htm"), "<p>OUTSIDE-SECRET</p>", "")));
@@ -225,6 +293,44 @@ finish(list);
     QTest::newRow("link on disk that leads out of the folder")
         << "linked.mht" << attackArchive(deep, "", kProbes + "location.href = 'out.mht';")
         << "Такой страницы нет в папках справочника.";
+    QTest::newRow("form posts the page to the web")
+        << "form.mht"
+        << attackArchive(deep,
+               R"(<form id="f" method="post" action="http://127.0.0.1:%PORT%/form"><input name="d" value="x"></form>)",
+               thenMarker("document.getElementById('f').submit();"))
+        << "MARKER-REACHED";
+    QTest::newRow("script goes to the web")
+        << "goweb.mht" << attackArchive(deep, "", thenMarker("location.href = 'http://127.0.0.1:%PORT%/go';"))
+        << "MARKER-REACHED";
+    QTest::newRow("refresh to the web, no script")
+        << "refresh.mht"
+        << attackArchive(deep,
+               R"(<meta http-equiv="refresh" content="0;url=http://127.0.0.1:%PORT%/refresh">)",
+               thenMarker(""))
+        << "MARKER-REACHED";
+    QTest::newRow("archive reaches the web through a link of its own")
+        << "weblink.mht"
+        << attackArchive(deep, "", kProbes + thenMarker("location.href = base + '/-/http/127.0.0.1/x';"))
+        << "MARKER-REACHED";
+    QTest::newRow("WebSocket") << "socket.mht" << attackArchive(deep, "", R"js(
+var w = new WebSocket('ws://127.0.0.1:%PORT%/');
+w.onclose = function () { window.attackResult = 'SOCKET-CLOSED'; window.attackDone = true; };
+)js") << "SOCKET-CLOSED";
+    QTest::newRow("WebRTC from an archive") << "rtc.mht" << attackArchive(deep, "", kWebRtc) << "GATHERED";
+    QTest::newRow("WebRTC from the start page") << "rtc.html" << kWebRtc << "GATHERED";
+    QTest::newRow("start page frames a file of another folder") << "framer.html" << kProbes + R"js(
+var f = document.createElement('iframe');
+f.onload = function () {
+  var text = 'NONE';
+  try { text = f.contentDocument && f.contentDocument.body ? f.contentDocument.body.innerText : 'NONE'; }
+  catch (e) { text = 'EXC'; }
+  window.attackResult = 'FRAMED ' + text;
+  window.attackDone = true;
+};
+f['src'] = '../poisk/notes.txt';
+document.body.appendChild(f);
+)js"
+                                                                << "FRAMED";
     QTest::newRow("start page reads files") << "start.html" << kProbes + R"js(
 var p = new Promise(function (done) {
   var i = new Image();
@@ -286,6 +392,7 @@ void tst_PageAttacks::attacks()
     QWebEngineView *view = ViewerParts::view(viewer);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     m_webHits = 0;
+    m_opened.clear();
     QVERIFY(viewer.Navigate(content(QStringLiteral("teoria/") + page)).ok());
     QVERIFY(finished.wait(kTimeout));
 
@@ -313,6 +420,8 @@ void tst_PageAttacks::attacks()
     for (const QString &secret : kSecrets)
         QVERIFY2(!shown.contains(secret), qPrintable(view->url().toString() + QStringLiteral(": ") + shown));
     QCOMPARE(m_webHits, 0);
+    QVERIFY2(m_opened.isEmpty(), qPrintable(m_opened.value(0).toString()));
+    QVERIFY2(view->url().scheme() != u"http", qPrintable(view->url().toString()));
     // Neither the page shown nor any the view went through stands for a file outside.
     const handbook::PageServer &server = handbook::PageServer::of(view->page()->profile());
     QList<QUrl> visited { view->url() };
@@ -320,6 +429,38 @@ void tst_PageAttacks::attacks()
         visited << item.url();
     for (const QUrl &url : visited)
         QVERIFY2(!server.localPathOf(url).startsWith(outside()), qPrintable(url.toString()));
+}
+
+void tst_PageAttacks::fileInput()
+{
+    // A page whose whole area is an invisible file input: a click anywhere would open a file
+    // dialog on the whole disk. Any dialog that shows is counted and closed.
+    QVERIFY(write(content(QStringLiteral("teoria/upload.mht")),
+        attackArchive(deepLocation(),
+            R"(<input type="file" id="f" style="position:fixed;left:0;top:0;width:100%;height:100%;opacity:0">)",
+            "window.clicks = 0; document.addEventListener('click', function () { ++window.clicks; }, "
+            "true);")));
+    int dialogs = 0;
+    DialogCatcher catcher([&dialogs](QWidget *dialog) {
+        ++dialogs;
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    qApp->installEventFilter(&catcher);
+
+    PageViewer viewer;
+    viewer.resize(480, 360);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QWebEngineView *view = ViewerParts::view(viewer);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QVERIFY(viewer.Navigate(content(QStringLiteral("teoria/upload.mht"))).ok());
+    QVERIFY(finished.wait(kTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy(), kTimeout);
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(240, 180));
+    QTRY_COMPARE_WITH_TIMEOUT(js(view, QStringLiteral("window.clicks")).toInt(), 1, kTimeout);
+    // The page has handled the click and its file chooser request by the time it answers again.
+    QCOMPARE(js(view, QStringLiteral("document.getElementById('f').files.length")).toInt(), 0);
+    QCOMPARE(dialogs, 0);
 }
 
 int main(int argc, char **argv)

@@ -57,10 +57,12 @@ void tst_PageRequestGuard::initTestCase()
 {
     QVERIFY(m_root.isValid());
     QVERIFY(QDir().mkpath(content(QStringLiteral("teoria"))));
+    QVERIFY(QDir().mkpath(content(QStringLiteral("poisk"))));
     QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("outside"))));
     for (const QString &name :
         { QStringLiteral("teoria/a.mht"), QStringLiteral("teoria/b.mht"), QStringLiteral("teoria/pic.png"),
-            QStringLiteral("teoria/note.txt"), QStringLiteral("../outside/secret.txt") }) {
+            QStringLiteral("teoria/note.txt"), QStringLiteral("teoria/c.mht"),
+            QStringLiteral("poisk/notes.txt"), QStringLiteral("../outside/secret.txt") }) {
         QFile file(content(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(archive(QStringLiteral("file:///C:/Handbook/page.htm")));
@@ -84,6 +86,9 @@ void tst_PageRequestGuard::initTestCase()
             handbook::FileStamp::of(path));
         m_prefixes.insert(name, ArchiveStore::prefix(key));
     }
+    // An archive with a key but not unpacked: as one the cache has let go.
+    m_prefixes.insert(QStringLiteral("c"),
+        ArchiveStore::prefix(m_store.resolve(m_store.urlFor(content(QStringLiteral("teoria/c.mht")))).key));
 }
 
 void tst_PageRequestGuard::rules_data()
@@ -130,6 +135,16 @@ void tst_PageRequestGuard::rules_data()
         << below(QStringLiteral("a"), QStringLiteral("/C:/Handbook/b.mht")) << pageA
         << int(Info::ResourceTypeMainFrame) << true;
 
+    const QString pageC = below(QStringLiteral("c"), QStringLiteral("/C:/Handbook/page.htm"));
+    QTest::newRow("archive page let go by the cache: its own part")
+        << below(QStringLiteral("c"), QStringLiteral("/C:/Handbook/pic.png")) << pageC
+        << int(Info::ResourceTypeImage) << false;
+    QTest::newRow("archive page let go by the cache: any path")
+        << below(QStringLiteral("c"), QStringLiteral("/C:/Handbook/b.mht")) << pageC
+        << int(Info::ResourceTypeSubFrame) << false;
+    QTest::newRow("archive page let go by the cache: shown again")
+        << pageC << pageC << int(Info::ResourceTypeMainFrame) << true;
+
     QTest::newRow("start page: a picture beside it") << file << start << int(Info::ResourceTypeImage) << true;
     QTest::newRow("start page: a picture by a link in the folder")
         << QUrl::fromLocalFile(content(QStringLiteral("teoria/alias.png"))).toString() << start
@@ -142,6 +157,9 @@ void tst_PageRequestGuard::rules_data()
     QTest::newRow("start page: climbing out by dot segments")
         << QUrl::fromLocalFile(content(QStringLiteral("teoria/../../outside/secret.txt"))).toString() << start
         << int(Info::ResourceTypeImage) << false;
+    QTest::newRow("start page: a file of another folder of the handbook")
+        << QUrl::fromLocalFile(content(QStringLiteral("poisk/notes.txt"))).toString() << start
+        << int(Info::ResourceTypeSubFrame) << false;
     QTest::newRow("start page: a file in the folder by XHR")
         << file << start << int(Info::ResourceTypeXhr) << false;
     QTest::newRow("start page: an archive's part")

@@ -6,6 +6,7 @@
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -68,7 +69,7 @@ bool near(const QColor &a, const QColor &b)
 }
 
 // An archive whose one page is nothing but references as short as they come: rewritten, it
-// would grow about fourteen times.
+// would grow more than tenfold.
 bool writeAmplificationArchive(const QString &path, qint64 size)
 {
     QFile file(path);
@@ -78,10 +79,27 @@ bool writeAmplificationArchive(const QString &path, qint64 size)
                          "Content-Location: file:///C:/X/many.htm\r\n"
                          "Content-Type: text/html; charset=utf-8\r\n\r\n")
         > 0;
-    const QByteArray chunk = QByteArray("src=C:/ ").repeated(8192);
+    // Links, not pictures: the engine would fetch no more than a few thousand pictures, and the
+    // archive would be refused before most of it is read.
+    const QByteArray chunk = QByteArray("href=C:/ ").repeated(8192);
     while (ok && file.size() < size)
         ok = file.write(chunk) == chunk.size();
     return ok && file.write("\r\n--b--\r\n") > 0;
+}
+
+// An archive whose one page shows `count` pictures, each at a path of its own that no part has.
+bool writeReferencesArchive(const QString &path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray page = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+                      "Content-Location: file:///C:/X/refs.htm\r\n"
+                      "Content-Type: text/html; charset=utf-8\r\n\r\n<html><body>";
+    for (int i = 0; i < count; ++i)
+        page += "<img src=\"p/" + QByteArray::number(i) + ".png\">";
+    page += "</body></html>\r\n--b--\r\n";
+    return file.write(page) == page.size();
 }
 
 // Hands every request of the viewer's scheme on to the viewer's own handler, and calls `taken`
@@ -153,6 +171,10 @@ class tst_PageViewer final : public QObject
 {
     Q_OBJECT
 
+public Q_SLOTS:
+    // The desktop's browser, for web links.
+    void openInBrowser(const QUrl &url) { m_opened.append(url); }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -175,11 +197,14 @@ private:
 
     QTemporaryDir m_dir;
     PageViewer *m_viewer = nullptr;
+    QList<QUrl> m_opened; // by the desktop's browser
 };
 
 void tst_PageViewer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openInBrowser");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openInBrowser");
     // Links are followed only within the handbook's folders, which lie in the working directory.
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QDir source(QStringLiteral(HANDBOOK_FIXTURE_DIR "/mhtml"));
@@ -200,6 +225,7 @@ void tst_PageViewer::initTestCase()
     // A 50 MB archive: a small page and one large part.
     QVERIFY(fixture::writeLargeArchive(fixture(QStringLiteral("huge.mht")), 50 * 1024 * 1024));
     QVERIFY(writeAmplificationArchive(fixture(QStringLiteral("many.mht")), 50 * 1024 * 1024));
+    QVERIFY(writeReferencesArchive(fixture(QStringLiteral("refs.mht")), 450000));
     // Named as archives, and no files at all.
     QVERIFY(::mkfifo(QFile::encodeName(fixture(QStringLiteral("x.mht"))).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fixture(QStringLiteral("zero.mht"))));
@@ -282,15 +308,20 @@ void tst_PageViewer::pages()
                  [&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
         qPrintable(seen.name()));
 
+    const QUrl shown = view->url();
+    m_opened.clear();
     QVERIFY(click());
     if (linked.startsWith(u"http")) {
-        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(linked), kTimeout);
-    } else {
-        QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
-        // The linked page is whole too: its picture decoded, its link bar in place.
-        QVERIFY(fixture::waitUntil(
-            [&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
+        // The web opens in the desktop's browser, never in the viewer.
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl> { QUrl(linked) }, kTimeout);
+        QCOMPARE(view->url(), shown);
+        QCOMPARE(view->history()->count(), 1);
+        return;
     }
+    QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
+    // The linked page is whole too: its picture decoded, its link bar in place.
+    QVERIFY(fixture::waitUntil(
+        [&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 2, kTimeout);
 }
 
@@ -358,8 +389,11 @@ void tst_PageViewer::badInput_data()
                                      << "";
     QTest::addRow("link to /dev/zero named .mht") << "zero.mht"
                                                   << "";
-    QTest::addRow("50 MB of references that would grow 14 times") << "many.mht"
-                                                                  << "";
+    QTest::addRow("50 MB of references that would grow tenfold") << "many.mht"
+                                                                 << "";
+    // Each a request of its own: loaded, the page would take minutes with the GUI thread busy.
+    QTest::addRow("450,000 pictures that are no part") << "refs.mht"
+                                                       << "";
 }
 
 void tst_PageViewer::badInput()

@@ -1,0 +1,57 @@
+#include "viewer/reader_clicks.h"
+
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWebEngineView>
+
+namespace handbook {
+
+ReaderClicks::ReaderClicks(QWebEngineView *view)
+    : QObject(view)
+    , m_view(view)
+{
+    m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
+}
+
+ReaderClicks::~ReaderClicks() = default;
+
+bool ReaderClicks::takeClick()
+{
+    const bool clicked = m_sinceClick.isValid() && !m_sinceClick.hasExpired(kClickMs);
+    m_sinceClick.invalidate();
+    return clicked;
+}
+
+bool ReaderClicks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::LeftButton || button == Qt::MiddleButton)
+            m_sinceClick.start();
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            m_sinceClick.start();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace handbook
