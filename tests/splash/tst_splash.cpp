@@ -33,6 +33,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kPlayTimeout = 60000; // the emulator's code compiles slowly in sanitizer builds
+// Timer1's interval for the tests that are not about the timer: on a loaded machine a test can
+// take longer than the screen's 12 seconds, and the timer then closes the screen (and ends its
+// player) under the test. Every wait of these tests gives up long before an hour.
+constexpr auto kNoTimerClose = std::chrono::hours(1);
 
 QImage bandImage(const TLogo &logo)
 {
@@ -210,7 +214,7 @@ private Q_SLOTS:
     // not the player's error screen.
     void moviePlaysInTheBand()
     {
-        TLogo logo;
+        TLogo logo(nullptr, kNoTimerClose);
         QVERIFY(logo.ui().ShockwaveFlash1->movie().endsWith(QStringLiteral("flash.swf")));
         logo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&logo));
@@ -425,7 +429,7 @@ private Q_SLOTS:
         QFETCH(bool, focusOnMovie);
         QFETCH(bool, closes);
 
-        TLogo logo;
+        TLogo logo(nullptr, kNoTimerClose);
         showActive(logo);
         QWebEngineView *view = logo.ui().ShockwaveFlash1->engineView();
         if (focusOnMovie) {
@@ -468,7 +472,7 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, where);
         QFETCH(bool, closes);
-        TLogo logo;
+        TLogo logo(nullptr, kNoTimerClose);
         showActive(logo);
         QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
         InputCounter counter(&logo);
@@ -523,7 +527,7 @@ private Q_SLOTS:
     // Closing ends the player: its renderer process goes; the window stays, hidden.
     void closingEndsThePlayer()
     {
-        TLogo logo;
+        TLogo logo(nullptr, kNoTimerClose);
         showActive(logo);
         QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
         const qint64 renderer = logo.ui().ShockwaveFlash1->engineView()->page()->renderProcessPid();
@@ -538,7 +542,7 @@ private Q_SLOTS:
     // The player's page may read its own files and the movie's folder, nothing else.
     void pageReachesOnlyThePlayersFilesAndTheMoviesFolder()
     {
-        TLogo logo;
+        TLogo logo(nullptr, kNoTimerClose);
         logo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&logo));
         QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);

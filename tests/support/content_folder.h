@@ -21,8 +21,17 @@ inline bool copyTree(const QString &from, const QString &to)
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            qWarning("cannot make the folder of %s", qPrintable(target));
             return false;
+        }
+        QFile file(source);
+        if (!file.copy(target)) {
+            // Why, for a run that fails once in many (a full disk, a file that went away).
+            qWarning("cannot copy %s to %s: %s", qPrintable(source), qPrintable(target),
+                qPrintable(file.errorString()));
+            return false;
+        }
     }
     return true;
 }
