@@ -34,7 +34,7 @@ ContentFile::~ContentFile() = default;
 
 void ContentFile::fail()
 {
-    m_problem = FileProblem { false, Message::CannotRead, { RegularFile::systemReason(m_file.error()) } };
+    m_problem = FileProblem { false, Message::CannotRead, {}, m_file.error() };
 }
 
 qint64 ContentFile::size() const

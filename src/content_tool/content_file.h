@@ -17,6 +17,9 @@ struct FileProblem
     bool missing = false;
     Message message = Message::CannotRead;
     QStringList args;
+    int systemError = 0; // named after args, in the reader's language
+
+    Finding finding(const QString &path) const { return { message, path, args, systemError }; }
 };
 
 // Reads a content file as hostile input: regular files only, and opening never blocks (a FIFO

@@ -101,7 +101,7 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath)
         if (problem->missing)
             report.missing = true;
         else
-            report.findings.append({ problem->message, displayPath, problem->args });
+            report.findings.append(problem->finding(displayPath));
         return report;
     }
 
@@ -120,7 +120,7 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath)
     while (const qsizetype got = file.read(buffer.data(), qsizetype(buffer.size())))
         analyzer.feed(QByteArrayView(buffer.data(), got));
     if (const auto &problem = file.problem()) {
-        report.findings.append({ problem->message, displayPath, problem->args });
+        report.findings.append(problem->finding(displayPath));
         return report;
     }
 

@@ -54,7 +54,7 @@ public:
             if (page.problem->missing)
                 m_report.missing = true;
             else
-                add(page.problem->message, page.problem->args);
+                add(page.problem->finding(m_displayPath));
             return;
         }
         if (page.malformed) {
@@ -70,9 +70,9 @@ public:
     }
 
 private:
-    void add(Message message, const QStringList &args)
+    void add(Message message, const QStringList &args) { add(Finding { message, m_displayPath, args }); }
+    void add(Finding finding)
     {
-        Finding finding { message, m_displayPath, args };
         if (!m_report.findings.contains(finding))
             m_report.findings.append(std::move(finding));
     }

@@ -4,10 +4,12 @@
 #include "search/cp1251.h"
 #include "support/content_folder.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>
@@ -33,7 +35,7 @@ QByteArray cp(QStringView text)
 }
 
 // How a row damages its copy of the sample.
-enum class Damage { Remove, Write, MakeFolder, MakeFifo };
+enum class Damage { Remove, Write, MakeFolder, MakeFifo, MakeLinkLoop };
 
 } // namespace
 
@@ -114,6 +116,8 @@ void TestContentCheck::damagedFolder_data()
         << Damage::MakeFifo << index << QByteArray() << Finding { Message::NotRegularFile, index, {} };
     QTest::addRow("page is a FIFO") << Damage::MakeFifo << topic << QByteArray()
                                     << Finding { Message::NotRegularFile, topic, {} };
+    QTest::addRow("index file is a link to itself")
+        << Damage::MakeLinkLoop << index << QByteArray() << Finding { Message::CannotRead, index, {}, ELOOP };
 
     // Pages.
     QTest::addRow("page is no web archive")
@@ -201,6 +205,10 @@ void TestContentCheck::damagedFolder()
         QVERIFY(QFile::remove(target));
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         break;
+    case Damage::MakeLinkLoop:
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(QFileInfo(target).fileName(), target));
+        break;
     }
 
     const CheckReport report = checkContentFolder(m_dir->path());
@@ -284,6 +292,12 @@ void TestContentCheck::everyMessageSpeaksBothLanguages()
     // A detail holding a placeholder of its own stays as it is.
     QCOMPARE(problemText({ Message::BrokenLink, u"x"_s, { u"%2.mht"_s } }, Language::English),
         u"the link “%2.mht” leads to a file that does not exist"_s);
+    // The system's reason is in the language the finding is read in.
+    const Finding unreadable { Message::CannotRead, u"x"_s, {}, ELOOP };
+    QCOMPARE(problemText(unreadable, Language::Russian),
+        u"файл не читается: Слишком много уровней символьных ссылок"_s);
+    QCOMPARE(problemText(unreadable, Language::English),
+        u"the file cannot be read: Too many levels of symbolic links"_s);
 }
 
 QTEST_GUILESS_MAIN(TestContentCheck)

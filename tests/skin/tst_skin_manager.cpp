@@ -87,8 +87,8 @@ private Q_SLOTS:
             manager.skin() ? QDir(dir.path()).relativeFilePath(manager.skin()->source) : QString(), source);
         QCOMPARE(m_errors.size(), errors);
         for (const QString &message : std::as_const(m_errors))
-            QVERIFY2(message.contains(QStringLiteral("Wood.asz: not a readable ZIP archive")),
-                qPrintable(message));
+            QVERIFY2(
+                message.contains(QStringLiteral("Wood.asz: это не читаемый архив ZIP")), qPrintable(message));
         // The application is drawn with the skin exactly when one is in use.
         QCOMPARE(qobject_cast<SkinStyle *>(QApplication::style()) != nullptr, !source.isEmpty());
     }

@@ -432,11 +432,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QByteArray wood = woodSkin();
-        QTest::addRow("truncated") << wood.left(wood.size() / 3) << "Wood.asz: not a readable ZIP archive";
+        QTest::addRow("truncated") << wood.left(wood.size() / 3) << "Wood.asz: это не читаемый архив ZIP";
         QTest::addRow("bad colour") << skinfixture::zip(
             { { QStringLiteral("Options.dat"), skinfixture::options().replace("#102030", "#10203") },
                 { QStringLiteral("face.png"), skinfixture::png() } })
-                                    << "Wood.asz: Options.dat, line 5: \"Color\" in [PANEL] is \"#10203\"";
+                                    << "Wood.asz: Options.dat, строка 5: «Color» в [PANEL] равно «#10203»";
     }
     void damagedSkinLeavesTheProgramUnskinned()
     {
