@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/application.h"
+#include "app/quiet_log.h"
 #include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
@@ -12,6 +13,7 @@ namespace handbook {
 
 int runHandbook(int argc, char **argv)
 {
+    quietEngineLog();
     PageViewer::prepareProcess();
     MoviePlayer::prepareProcess();
 
