@@ -3,6 +3,7 @@
 #include "app/display_name.h"
 #include "app/fonts.h"
 #include "app/translations.h"
+#include "app/window_accessibility.h"
 #include "core/errors.h"
 
 namespace handbook {
@@ -16,6 +17,7 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     setDesktopFileName(QStringLiteral("handbook"));
     installRussianTranslations(*this);
     installFontSubstitutes();
+    installWindowAccessibility();
 }
 
 bool HandbookApplication::notify(QObject *receiver, QEvent *event)
