@@ -15,6 +15,8 @@
 #include "support/test_main.h"
 
 #include <QCursor>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -23,6 +25,9 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 using handbook::FrameButton;
 using handbook::WindowFrame;
@@ -75,6 +80,19 @@ QColor darkestOf(const QImage &image, const QRect &area)
         }
     }
     return darkest;
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(const QColor &c)
+{
+    const auto channel
+        = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance)
@@ -305,35 +323,72 @@ private Q_SLOTS:
 
     void resultRowsKeepTheirHeight() { QCOMPARE(m_rowHeights, QList<int>({ 16, 16 })); }
 
-    void dialogsTakeTheSkinsColours_data()
+    // The toolkit's dialogs and menus wear none of the skin: the window system's frame, the
+    // plain palette, the base style's drawing, and text on a plain surface that reads well.
+    void dialogsAndMenusWearNoSkin_data()
     {
-        QTest::addColumn<bool>("print");
-        QTest::addRow("error box") << false;
-        QTest::addRow("print dialog") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("error box") << QStringLiteral("error box");
+        QTest::addRow("print dialog") << QStringLiteral("print dialog");
+        QTest::addRow("context menu") << QStringLiteral("menu");
     }
-    void dialogsTakeTheSkinsColours()
+    void dialogsAndMenusWearNoSkin()
     {
-        QFETCH(bool, print);
+        QFETCH(QString, kind);
         QPrinter printer;
-        std::unique_ptr<QDialog> dialog;
-        if (print)
-            dialog = std::make_unique<QPrintDialog>(&printer, Form1);
-        else
-            dialog = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("handbook"),
-                QStringLiteral("message"), QMessageBox::Ok, Form1);
-        dialog->ensurePolished();
-        const handbook::Skin &skin = *Form1->sSkinManager1().skin();
-        QCOMPARE(
-            dialog->palette().color(QPalette::Button), skin.section(QStringLiteral("BUTTON")).normal.color);
-        QCOMPARE(dialog->palette().color(QPalette::WindowText),
-            skin.section(QStringLiteral("PANEL")).normal.textColor);
-        QCOMPARE(dialog->palette().color(QPalette::Base), skin.section(QStringLiteral("EDIT")).normal.color);
-        // Its buttons are drawn by the skin's "BUTTON" section.
-        const auto *style = qobject_cast<const handbook::SkinStyle *>(dialog->style());
+        std::unique_ptr<QWidget> window;
+        if (kind == u"print dialog") {
+            window = std::make_unique<QPrintDialog>(&printer, Form1);
+        } else if (kind == u"menu") {
+            auto menu = std::make_unique<QMenu>(Form1);
+            menu->addAction(QStringLiteral("Печать"));
+            menu->addAction(QStringLiteral("Копировать"));
+            window = std::move(menu);
+        } else {
+            window = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("handbook"),
+                QStringLiteral("Cannot open file \"x\". Нет такого файла или каталога"), QMessageBox::Ok,
+                Form1);
+        }
+        window->show();
+        QVERIFY(waitExposed(window.get()));
+        QVERIFY(!WindowFrame::of(window.get()));
+        QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+        const QPalette plain = QApplication::palette();
+        for (QPalette::ColorRole role :
+            { QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::Base })
+            QCOMPARE(window->palette().color(role), plain.color(role));
+        QVERIFY(window->palette().window().texture().isNull());
+        const auto *style = qobject_cast<const handbook::SkinStyle *>(window->style());
         QVERIFY(style);
-        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-        QVERIFY(!buttons.isEmpty());
-        QCOMPARE(style->sectionOf(buttons.first())->name, QStringLiteral("BUTTON"));
+        QVERIFY(!style->sectionOf(window.get()));
+        for (const QWidget *child : window->findChildren<QWidget *>())
+            QVERIFY2(!style->sectionOf(child), child->metaObject()->className());
+
+        // Under the text: one plain background colour, and the text stands out from it.
+        QWidget *text = window.get();
+        if (kind != u"menu") {
+            const QList<QLabel *> labels = window->findChildren<QLabel *>();
+            const auto it = std::find_if(labels.cbegin(), labels.cend(),
+                [](const QLabel *label) { return label->isVisible() && !label->text().isEmpty(); });
+            QVERIFY(it != labels.cend());
+            text = *it;
+        }
+        const QImage shot = text->grab().toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        }
+        const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+        QVERIFY2(counts.value(background) * 2 > shot.width() * shot.height(),
+            qPrintable(QStringLiteral("the commonest colour covers only %1 of %2 pixels")
+                           .arg(counts.value(background))
+                           .arg(shot.width() * shot.height())));
+        double darkest = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            darkest = std::min(darkest, luminance(QColor(it.key())));
+        QVERIFY2(contrast(luminance(QColor(background)), darkest) >= 7,
+            qPrintable(QString::number(contrast(luminance(QColor(background)), darkest))));
     }
 
     // Raised, lit under the mouse, sunk while pressed, ringed with the keyboard focus: four looks.
