@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/display_name.h"
+#include "app/focus_mark.h"
 #include "app/fonts.h"
 #include "app/translations.h"
 #include "app/window_accessibility.h"
@@ -18,6 +19,7 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     installRussianTranslations(*this);
     installFontSubstitutes();
     installWindowAccessibility();
+    m_focusMark = new FocusMark(this);
 }
 
 bool HandbookApplication::notify(QObject *receiver, QEvent *event)

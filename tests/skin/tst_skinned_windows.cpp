@@ -11,6 +11,7 @@
 #include "skin/skin_style.h"
 #include "skin/window_frame.h"
 #include "splash/tlogo.h"
+#include "support/contrast.h"
 #include "support/skin_fixture.h"
 #include "support/test_main.h"
 
@@ -27,7 +28,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 
 using handbook::FrameButton;
 using handbook::WindowFrame;
@@ -80,19 +80,6 @@ QColor darkestOf(const QImage &image, const QRect &area)
         }
     }
     return darkest;
-}
-
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double luminance(const QColor &c)
-{
-    const auto channel
-        = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(double a, double b)
-{
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance)
@@ -386,9 +373,36 @@ private Q_SLOTS:
                            .arg(shot.width() * shot.height())));
         double darkest = 1;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            darkest = std::min(darkest, luminance(QColor(it.key())));
-        QVERIFY2(contrast(luminance(QColor(background)), darkest) >= 7,
-            qPrintable(QString::number(contrast(luminance(QColor(background)), darkest))));
+            darkest = std::min(darkest, contrast::luminance(QColor(it.key())));
+        QVERIFY2(contrast::ratio(contrast::luminance(QColor(background)), darkest) >= 7,
+            qPrintable(QString::number(contrast::ratio(contrast::luminance(QColor(background)), darkest))));
+    }
+
+    // The keyboard focus is marked plainly on the skin's surfaces too: the toolbar's wood, the
+    // light fields and lists.
+    void focusIsPlainOnTheSkin_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *name : { "sBitBtn4", "sTreeView1", "sEdit1", "sListBox1" })
+            QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
+    void focusIsPlainOnTheSkin()
+    {
+        QFETCH(QString, control);
+        auto *widget = Form1->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QWidget *start = Form1->ui().sBitBtn1;
+        start->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(start->hasFocus());
+        const QImage without = widget->grab().toImage();
+        for (int i = 0; i < 20 && !widget->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(widget->hasFocus());
+        const QString edge = contrast::unmarkedEdge(without, widget->grab().toImage());
+        Form1->setAttribute(Qt::WA_KeyboardFocusChange, false); // later tests see no keyboard use
+        QVERIFY2(edge.isEmpty(), qPrintable(QStringLiteral("no plain focus mark at the %1 edge").arg(edge)));
     }
 
     // Raised, lit under the mouse, sunk while pressed, ringed with the keyboard focus: four looks.
