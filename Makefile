@@ -1,7 +1,7 @@
 # The two commands a new user needs:
 #   make run    installs what is missing, builds, and starts the program on the sample handbook
 #   make test   installs what is missing, builds, and runs every test (normal and sanitizer builds)
-.PHONY: all deps build run check test test-default test-asan asan fuzz bench sample screenshots clean \
+.PHONY: all deps build run check check-source tidy test test-default test-asan asan fuzz fuzz-build test-fuzz bench sample screenshots clean \
 	install deb prove-deb screenshot
 
 JOBS ?= $(shell nproc)
@@ -9,6 +9,9 @@ JOBS ?= $(shell nproc)
 # folder under /opt, else under $(PREFIX)/share).
 PREFIX ?= /opt/handbook
 FUZZ_SECONDS ?= 30
+# The fuzzers' share of `make test`: all of them side by side, each over its seed corpus and then
+# mutating it for this long.
+FUZZ_TEST_SECONDS ?= 15
 
 all: build
 
@@ -33,24 +36,44 @@ asan: deps
 test-asan: asan
 	scripts/with-xvfb.sh ctest --preset asan -j 2
 
-fuzz: deps
+fuzz-build: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target handbook_fuzzers
+
+fuzz: fuzz-build
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
+test-fuzz: fuzz-build
+	scripts/run-fuzzers.sh build/fuzz $(FUZZ_TEST_SECONDS)
+
 # Checks of the source itself: the direction of the includes between the layers, the format, POSIX
-# calls kept in the platform files, and
-# clang-tidy, which reads the default build's compile commands and generated headers.
-check: deps
+# calls kept in the platform files, and clang-tidy.
+check: deps check-source tidy
+
+check-source:
 	scripts/check-layers.sh
 	scripts/check-format.sh
 	scripts/check-platform.sh
-	$(MAKE) --no-print-directory build
+
+# clang-tidy reads the default build's compile commands and generated headers.
+tidy: build
 	scripts/check-tidy.sh build/default
 
-test: check test-default test-asan fuzz
+# The stages one after another; at the end, also when one fails, the time each took.
+test:
+	@scripts/run-stages.sh \
+		"packages" "$(MAKE) --no-print-directory deps" \
+		"layers, format, platform" "$(MAKE) --no-print-directory check-source" \
+		"default build" "$(MAKE) --no-print-directory build" \
+		"clang-tidy" "$(MAKE) --no-print-directory tidy" \
+		"default tests" "$(MAKE) --no-print-directory test-default" \
+		"sanitizer build" "$(MAKE) --no-print-directory asan" \
+		"sanitizer tests" "$(MAKE) --no-print-directory test-asan" \
+		"fuzz build" "$(MAKE) --no-print-directory fuzz-build" \
+		"fuzzers" "$(MAKE) --no-print-directory test-fuzz"
 
 bench: build
+	cmake --build --preset default -j $(JOBS) --target handbook_benchmarks
 	scripts/with-xvfb.sh scripts/run-benchmarks.sh build/default
 
 # The windows for docs/, shot under Xvfb: skinned (main-window.png, help-window.png), without the

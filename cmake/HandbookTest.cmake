@@ -12,6 +12,7 @@ function(handbook_add_test name)
         HANDBOOK_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
+    set_property(GLOBAL APPEND PROPERTY HANDBOOK_TEST_TARGETS ${name})
     # The web engine's own code (not built with the sanitizer) frees some objects through a base
     # type of another size (inside ~WebContentsAdapter) and keeps process-lifetime allocations:
     # those two checks are off in sanitizer runs; everything else stays checked.

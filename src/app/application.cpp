@@ -6,6 +6,7 @@
 #include "app/translations.h"
 #include "app/window_accessibility.h"
 #include "core/errors.h"
+#include "widgets/error_box.h"
 
 namespace handbook {
 

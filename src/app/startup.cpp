@@ -2,12 +2,12 @@
 
 #include "app/application.h"
 #include "app/quiet_log.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 namespace handbook {
 

@@ -1,10 +1,12 @@
 #include "viewer/page_server.h"
 
+#include "archive/archive_paths.h"
+#include "archive/scheme_names.h"
 #include "core/paths.h"
 #include "viewer/page_request_guard.h"
-#include "viewer/page_scheme.h"
 #include "viewer/page_scheme_handler.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWebEngineProfile>
 
@@ -45,6 +47,31 @@ QString PageServer::localPathOf(const QUrl &url) const
     if (url.isLocalFile())
         return url.toLocalFile();
     return m_store.pathOf(m_store.resolve(url).key);
+}
+
+QString PageServer::readerAddressOf(const QUrl &url) const
+{
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(resolveIgnoringCase(url.toLocalFile()));
+    if (url.scheme() != pageScheme())
+        return url.toString(QUrl::FullyDecoded);
+    const PageTarget target = m_store.resolve(url);
+    switch (target.kind) {
+    case PageTarget::Kind::Archive:
+    case PageTarget::Kind::LocalFile:
+        return QDir::toNativeSeparators(target.localPath);
+    case PageTarget::Kind::Web:
+        return target.webUrl.toString(QUrl::FullyDecoded);
+    case PageTarget::Kind::Root:
+    case PageTarget::Kind::Part:
+    case PageTarget::Kind::Unknown:
+        // A place in the archive itself (an anchor, a picture): the archive's file.
+        return QDir::toNativeSeparators(m_store.pathOf(target.key));
+    case PageTarget::Kind::None:
+        break;
+    }
+    // A link that leads nowhere the viewer may go has no address worth giving.
+    return QString();
 }
 
 } // namespace handbook

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/archive_store.h"
+#include "archive/archive_store.h"
 
 #include <QObject>
 
@@ -29,6 +29,9 @@ public:
     QUrl urlFor(const QString &localPath);
     // The local file a URL of a view stands for, the reverse of urlFor; empty if none.
     QString localPathOf(const QUrl &url) const;
+    // The address a reader can use elsewhere for a link of a view: the file's own path for a
+    // link to a local file or a page of the handbook, the web address for a link to the web.
+    QString readerAddressOf(const QUrl &url) const;
 
 private:
     explicit PageServer(QWebEngineProfile *profile);

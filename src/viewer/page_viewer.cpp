@@ -46,7 +46,9 @@ PageViewer::PageViewer(QWidget *parent)
     // navigations the viewer can show.
     m_view->setPage(new HandbookPage(*m_server, profile, m_view));
     m_printer = new PagePrinter(m_view); // it listens to the page set above
-    m_tools = new ReaderTools(m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); });
+    m_tools = new ReaderTools(
+        m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); },
+        [this] { m_printer->previewWithDialog(); });
     layout->addWidget(m_tools->findBar());
 }
 
@@ -76,8 +78,7 @@ ViewerStatus PageViewer::open(const QString &path, const QString &markedWord)
         return ViewerStatus::failure(kInvalidArgument, QStringLiteral("The parameter is incorrect."));
     m_tools->markAfterLoad(url, markedWord);
     m_view->load(url);
-    if (m_navigateObserver)
-        m_navigateObserver(path);
+    Q_EMIT opening(path);
     return ViewerStatus::success();
 }
 
@@ -102,41 +103,6 @@ ViewerStatus PageViewer::ExecWB(int command, int option)
     // A print requested while another is still running is refused quietly; the first goes on.
     m_printer->printWithDialog();
     return ViewerStatus::success();
-}
-
-QWebEngineView *PageViewerTesting::view(const PageViewer &viewer)
-{
-    return viewer.m_view;
-}
-
-PagePrinter *PageViewerTesting::printer(const PageViewer &viewer)
-{
-    return viewer.m_printer;
-}
-
-FindBar *PageViewerTesting::findBar(const PageViewer &viewer)
-{
-    return viewer.m_tools->findBar();
-}
-
-QWidget *PageViewerTesting::failurePage(const PageViewer &viewer)
-{
-    return viewer.m_tools->failurePage();
-}
-
-QString PageViewerTesting::requestedPath(const PageViewer &viewer)
-{
-    return viewer.m_server->localPathOf(viewer.m_view->page()->requestedUrl());
-}
-
-void PageViewerTesting::observeNavigate(PageViewer &viewer, std::function<void(const QString &)> observer)
-{
-    viewer.m_navigateObserver = std::move(observer);
-}
-
-qsizetype PageViewerTesting::archiveKeys(const PageViewer &viewer)
-{
-    return viewer.m_server->store().keyCount();
 }
 
 } // namespace handbook

@@ -1,8 +1,12 @@
 #include "viewer/viewer_context_menu.h"
 
+#include "viewer/handbook_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
-#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 namespace handbook {
@@ -33,23 +37,35 @@ QMenu *ViewerContextMenu::build()
     const auto command = [this, menu](const QString &text, ViewerCommand command) {
         return menu->addAction(text, this, [this, command] { Q_EMIT commandRequested(command); });
     };
+    // The engine's own actions, which keep their enabled state themselves, with our texts and
+    // without the engine's icons.
     const auto engine = [page, menu](const QString &text, QWebEnginePage::WebAction action) {
-        return menu->addAction(text, page, [page, action] { page->triggerAction(action); });
+        QAction *own = page->action(action);
+        own->setText(text);
+        own->setIcon(QIcon());
+        menu->addAction(own);
     };
 
     if (request && request->linkUrl().isValid()) {
         engine(QStringLiteral("Открыть"), QWebEnginePage::OpenLinkInThisWindow);
-        engine(QStringLiteral("Копировать адрес ссылки"), QWebEnginePage::CopyLinkToClipboard);
+        // The engine would copy the page scheme's address, which means nothing outside the viewer.
+        const auto *handbookPage = qobject_cast<const HandbookPage *>(page);
+        const QString address = handbookPage ? handbookPage->readerAddressOf(request->linkUrl())
+                                             : request->linkUrl().toString(QUrl::FullyDecoded);
+        menu->addAction(QStringLiteral("Копировать адрес ссылки"), menu,
+                [address] { QGuiApplication::clipboard()->setText(address); })
+            ->setEnabled(!address.isEmpty());
         menu->addSeparator();
     }
-    command(QStringLiteral("Назад"), ViewerCommand::Back)->setEnabled(m_view->history()->canGoBack());
-    command(QStringLiteral("Вперёд"), ViewerCommand::Forward)->setEnabled(m_view->history()->canGoForward());
+    engine(QStringLiteral("Назад"), QWebEnginePage::Back);
+    engine(QStringLiteral("Вперёд"), QWebEnginePage::Forward);
     menu->addSeparator();
-    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy)->setEnabled(page->hasSelection());
+    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy);
     engine(QStringLiteral("Выделить всё"), QWebEnginePage::SelectAll);
     menu->addSeparator();
     command(QStringLiteral("Найти на странице"), ViewerCommand::Find);
     command(QStringLiteral("Печать"), ViewerCommand::Print);
+    command(QStringLiteral("Предварительный просмотр"), ViewerCommand::PrintPreview);
     command(QStringLiteral("Масштаб 100 %"), ViewerCommand::ZoomReset);
     return menu;
 }

@@ -9,10 +9,10 @@
 #include "app/application.h"
 #include "app/quiet_log.h"
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
 
     handbook::createWindowSet();
     std::printf("%s\n", Form1->sSkinManager1().isActive() ? "skinned" : "without a skin");
-    QWebEngineView *mainView = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
+    QWebEngineView *mainView = Form1->ui().WebBrowser1->findChild<QWebEngineView *>();
     if (fillScreen)
         Form1->setGeometry(Form1->screen()->availableGeometry()); // no window manager: no frame of its own
     Form1->show();
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     }
 
-    QWebEngineView *helpView = handbook::PageViewerTesting::view(*Form3->ui().WebBrowser1);
+    QWebEngineView *helpView = Form3->ui().WebBrowser1->findChild<QWebEngineView *>();
     Form3->ShowOnTop(Form1);
     waitUntil([] { return Form3->windowHandle() && Form3->windowHandle()->isExposed(); }, 10000);
     Form3->ui().sTreeView1->expandAll();
