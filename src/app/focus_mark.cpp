@@ -109,8 +109,10 @@ bool FocusMark::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget == QApplication::focusWidget())
-            markFocus(widget, static_cast<QFocusEvent *>(event)->reason());
+        // Only compared: the watched object may be one of the engine's Quick items, which must not
+        // be called into from here.
+        if (QWidget *focus = QApplication::focusWidget(); focus && watched == focus)
+            markFocus(focus, static_cast<QFocusEvent *>(event)->reason());
         break;
     case QEvent::MouseButtonPress:
         if (m_keyboard && event->spontaneous()) {

@@ -65,16 +65,18 @@ public:
 
 QAccessibleInterface *windowFactory(const QString &className, QObject *object)
 {
-    if (object == QCoreApplication::instance()
-        && className == QLatin1String(object->metaObject()->className()))
-        return new ApplicationAccessible;
+    // Told by the class name alone: the factory is asked about every object, the engine's Quick
+    // items too, which are not to be called into.
+    if (object == QCoreApplication::instance())
+        return className == QLatin1String(object->metaObject()->className()) ? new ApplicationAccessible
+                                                                             : nullptr;
     // The program's own windows only; the toolkit's dialogs keep their own interfaces.
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || className != QLatin1String(object->metaObject()->className())
-        || !(qobject_cast<TForm1 *>(widget) || qobject_cast<TForm3 *>(widget)
-            || qobject_cast<TLogo *>(widget)))
-        return nullptr;
-    return new WindowAccessible(widget);
+    for (const QMetaObject *window :
+        { &TForm1::staticMetaObject, &TForm3::staticMetaObject, &TLogo::staticMetaObject }) {
+        if (className == QLatin1String(window->className()))
+            return new WindowAccessible(static_cast<QWidget *>(object));
+    }
+    return nullptr;
 }
 
 } // namespace
