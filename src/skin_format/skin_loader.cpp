@@ -217,6 +217,24 @@ private:
                     .arg(size.width())
                     .arg(size.height())
                     .arg(MaxSkinImageSide));
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > MaxSkinImagePixels)
+            throw SkinError(QStringLiteral(
+                "%1: рисунок %2 x %3 пикселей, больше %4 пикселей, допустимых для рисунка скина")
+                                .arg(m_files.labelOf(name))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(MaxSkinImagePixels));
+        qint64 total = pixels;
+        for (const QImage &decoded : std::as_const(m_images))
+            total += qint64(decoded.width()) * decoded.height();
+        if (total > MaxSkinPixels)
+            throw SkinError(
+                QStringLiteral("%1: с этим рисунком в рисунках скина %2 пикселей, больше %3, допустимых "
+                               "для всего скина")
+                    .arg(m_files.labelOf(name))
+                    .arg(total)
+                    .arg(MaxSkinPixels));
         QImage img = reader.read();
         if (img.isNull())
             throw SkinError(QStringLiteral("%1: рисунок PNG не читается (%2)")

@@ -5,6 +5,7 @@
 #include "splash/freed_memory.h"
 #include "splash/movie_page.h"
 #include "splash/movie_request_guard.h"
+#include "splash/process_memory.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -74,6 +75,18 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     m_view = new QWebEngineView(this);
     m_page = new MoviePage(m_profile, m_view);
     m_view->setPage(m_page);
+    // The player's renderer is a process of its own (its profile shares it with nothing): capped
+    // while the player's page loads, by when the process exists (it may not yet when the load
+    // starts: the band is hidden then) and long before the emulator has compiled and can start
+    // a movie; again should the page ever get another.
+    const auto cap = [this] {
+        if (m_page)
+            capProcessMemory(m_page->renderProcessPid(), kMemoryCap);
+    };
+    connect(m_page, &QWebEnginePage::loadProgress, this, cap);
+    connect(m_page, &QWebEnginePage::renderProcessPidChanged, this, cap);
+    // A renderer that ends (past the cap, say) leaves the band white, as a movie that fails.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &MoviePlayer::release);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

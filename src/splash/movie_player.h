@@ -34,6 +34,11 @@ public:
     // The band stays, white. Safe to call from the player's own event handling.
     void release();
 
+    // The most memory the player's renderer process may take (its data, as the system counts
+    // it). The sample movie's player takes about 470 MB of it; a hostile movie that doubles a
+    // string took 2.8 GB. Past the cap the player fails, and the band is left white.
+    static constexpr qint64 kMemoryCap = 768LL * 1024 * 1024;
+
     // For tests and benchmarks: the web view underneath, null once released. Its page's title
     // says how far the movie got ("loading", "playing", "refused").
     QWebEngineView *engineView() const;

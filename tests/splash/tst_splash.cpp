@@ -262,6 +262,40 @@ private Q_SLOTS:
         QVERIFY(isWhite(band));
     }
 
+    // A movie of 79 bytes whose script doubles a string for ever took 2.8 GB: the player's
+    // renderer has a cap on its memory, also when the movie is set while the band is hidden (as
+    // the splash screen sets it at creation, before the renderer exists); the band stays white.
+    void playersRendererHasAMemoryCap_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addRow("band shown, then the movie set") << true;
+        QTest::addRow("movie set while the band is hidden") << false;
+    }
+    void playersRendererHasAMemoryCap()
+    {
+        QFETCH(bool, shownFirst);
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        if (shownFirst) {
+            player.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&player));
+        }
+        QWebEnginePage *page = player.engineView()->page();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        player.setMovie(QStringLiteral(HANDBOOK_GROW_STRING_MOVIE));
+        if (!shownFirst) {
+            player.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&player));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kPlayTimeout);
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(page->renderProcessPid()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        const QByteArray text = limits.readAll();
+        const QByteArray cap = QByteArray::number(handbook::MoviePlayer::kMemoryCap);
+        QVERIFY2(text.contains("Max data size             " + cap + "  "), text.constData());
+        QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    }
+
     void keys_data()
     {
         QTest::addColumn<QString>("key");
