@@ -20,6 +20,14 @@ PageServer &PageServer::of(QWebEngineProfile *profile)
     return *new PageServer(profile);
 }
 
+void PageServer::holdLoading(bool held)
+{
+    const bool resumed = m_held && !held;
+    m_held = held;
+    if (resumed)
+        Q_EMIT loadingResumed();
+}
+
 PageServer::PageServer(QWebEngineProfile *profile)
     : QObject(profile)
     , m_handler(new PageSchemeHandler(m_store, this))

@@ -33,11 +33,20 @@ public:
     // link to a local file or a page of the handbook, the web address for a link to the web.
     QString readerAddressOf(const QUrl &url) const;
 
+    // While held, the profile's views ask the engine for no page: each keeps the last page it
+    // was asked for and loads it once the hold ends.
+    void holdLoading(bool held);
+    bool loadingHeld() const { return m_held; }
+
+Q_SIGNALS:
+    void loadingResumed();
+
 private:
     explicit PageServer(QWebEngineProfile *profile);
 
     ArchiveStore m_store;
     PageSchemeHandler *m_handler = nullptr;
+    bool m_held = false;
 };
 
 } // namespace handbook
