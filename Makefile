@@ -76,10 +76,11 @@ bench: build
 	cmake --build --preset default -j $(JOBS) --target handbook_benchmarks
 	scripts/with-xvfb.sh scripts/run-benchmarks.sh build/default
 
-# The skinned windows as docs/main-window.png and docs/help-window.png, shot under Xvfb.
+# The windows for docs/, shot under Xvfb: skinned (main-window.png, help-window.png), without the
+# skin (*-plain.png), the main window on a 1024x600 screen and at scale factor 2.
 screenshots: build
 	cmake --build --preset default -j $(JOBS) --target handbook_screenshots
-	QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu scripts/with-xvfb.sh build/default/screenshots/handbook_screenshots docs
+	scripts/screenshots.sh build/default docs
 
 install: build
 	cmake --install build/default --prefix $(PREFIX) --strip

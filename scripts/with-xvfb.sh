@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a private Xvfb display, for tests registered with DISPLAY (they need real
-# windows). Xvfb picks a free display itself (-displayfd) and writes its number once it accepts
-# connections; if it exits or says nothing within the time limit, this fails with its log.
+# windows); XVFB_SCREEN sets its screen (1280x1024x24 unless given). Xvfb picks a free display
+# itself (-displayfd) and writes its number once it accepts connections; if it exits or says
+# nothing within the time limit, this fails with its log.
 set -euo pipefail
 timeout_seconds=${XVFB_TIMEOUT:-20}
 work=$(mktemp -d)
@@ -13,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 # The read ends at Xvfb's newline, at end of file when Xvfb exits without one (status 1), or at
 # the time limit (status above 128).

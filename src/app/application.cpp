@@ -1,8 +1,10 @@
 #include "app/application.h"
 
 #include "app/display_name.h"
+#include "app/focus_mark.h"
 #include "app/fonts.h"
 #include "app/translations.h"
+#include "app/window_accessibility.h"
 #include "core/errors.h"
 #include "widgets/error_box.h"
 
@@ -17,6 +19,8 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     setDesktopFileName(QStringLiteral("handbook"));
     installRussianTranslations(*this);
     installFontSubstitutes();
+    installWindowAccessibility();
+    m_focusMark = new FocusMark(this);
 }
 
 bool HandbookApplication::notify(QObject *receiver, QEvent *event)

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/application.h"
+#include "app/quiet_log.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
@@ -14,6 +15,7 @@ namespace handbook {
 
 int runHandbook(int argc, char **argv)
 {
+    quietEngineLog();
     PageViewer::prepareProcess();
     MoviePlayer::prepareProcess();
 

@@ -1,6 +1,7 @@
 #include "archive/content_file.h"
 
 #include "core/regular_file.h"
+#include "core/system_reason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,12 +12,12 @@ namespace {
 
 constexpr qint64 kChunk = 1024 * 1024;
 
-ContentFileBytes failed(ReadFailure failure, qint64 size = 0, QString systemReason = {})
+ContentFileBytes failed(ReadFailure failure, qint64 size = 0, int systemError = 0)
 {
     ContentFileBytes read;
     read.failure = failure;
     read.size = size;
-    read.systemReason = std::move(systemReason);
+    read.systemError = systemError;
     return read;
 }
 
@@ -32,7 +33,7 @@ ContentFileBytes openFailed(int error)
     case ENXIO:
         return failed(ReadFailure::NotRegular);
     default:
-        return failed(ReadFailure::CannotOpen, 0, RegularFile::systemReason(error));
+        return failed(ReadFailure::CannotOpen, 0, error);
     }
 }
 
@@ -56,7 +57,7 @@ ContentFileBytes readBounded(
         char *into = space(file.size(), done, want);
         const qsizetype got = file.read(into, static_cast<qsizetype>(want));
         if (got < 0)
-            return failed(ReadFailure::CannotRead, done, RegularFile::systemReason(file.error()));
+            return failed(ReadFailure::CannotRead, done, file.error());
         done += got;
         if (done > limit)
             return failed(ReadFailure::TooLarge, done);
@@ -85,9 +86,9 @@ QString ContentFileBytes::error() const
     case ReadFailure::TooLarge:
         return QStringLiteral("Файл слишком велик.");
     case ReadFailure::CannotOpen:
-        return QStringLiteral("Файл не удаётся открыть: ") + systemReason;
+        return QStringLiteral("Файл не удаётся открыть: ") + handbook::systemReason(systemError);
     case ReadFailure::CannotRead:
-        return QStringLiteral("Файл не удаётся прочитать: ") + systemReason;
+        return QStringLiteral("Файл не удаётся прочитать: ") + handbook::systemReason(systemError);
     case ReadFailure::Stopped:
         return stoppedReason();
     }

@@ -20,8 +20,8 @@ enum class ReadFailure {
     Folder,
     NotRegular, // a FIFO, a device or a socket
     TooLarge, // over the limit, by its size or by the bytes it gave
-    CannotOpen, // `systemReason` says why
-    CannotRead, // `systemReason` says why
+    CannotOpen, // `systemError` says why
+    CannotRead, // `systemError` says why
     Stopped,
 };
 
@@ -30,7 +30,7 @@ struct ContentFileBytes
 {
     QByteArray bytes; // empty when the bytes went to a consumer
     ReadFailure failure = ReadFailure::None;
-    QString systemReason; // the system's sentence, for CannotOpen and CannotRead
+    int systemError = 0; // the errno value, for CannotOpen and CannotRead (core/system_reason.h)
     qint64 size = 0; // bytes seen; for TooLarge, more than the limit
 
     bool ok() const { return failure == ReadFailure::None; }

@@ -15,12 +15,13 @@ std::optional<FileProblem> fileProblem(const ContentFileBytes &read)
         return FileProblem { false, Message::NotRegularFile, {} };
     case ReadFailure::TooLarge:
         return FileProblem { false, Message::TooLarge, { QString::number(read.size / (1024 * 1024)) } };
+    case ReadFailure::Stopped:
+        return FileProblem { false, Message::CannotRead, { stoppedReason() } };
     case ReadFailure::CannotOpen:
     case ReadFailure::CannotRead:
-    case ReadFailure::Stopped:
         break;
     }
-    return FileProblem { false, Message::CannotRead, { read.systemReason } };
+    return FileProblem { false, Message::CannotRead, {}, read.systemError };
 }
 
 } // namespace handbook

@@ -16,6 +16,9 @@ struct FileProblem
     bool missing = false;
     Message message = Message::CannotRead;
     QStringList args;
+    int systemError = 0; // named after args, in the reader's language
+
+    Finding finding(const QString &path) const { return { message, path, args, systemError }; }
 };
 
 // The problem of a read, in the tool's messages; nullopt when the file was read.

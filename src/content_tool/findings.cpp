@@ -1,5 +1,7 @@
 #include "content_tool/findings.h"
 
+#include "core/system_reason.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -269,7 +271,11 @@ QString kindName(FindingKind kind)
 
 QString problemText(const Finding &finding, Language language)
 {
-    return withArgs(textsOf(finding.message, language).problem, finding.args);
+    if (finding.systemError == 0)
+        return withArgs(textsOf(finding.message, language).problem, finding.args);
+    const QString reason = systemReason(finding.systemError,
+        language == Language::English ? ReasonLanguage::English : ReasonLanguage::Russian);
+    return withArgs(textsOf(finding.message, language).problem, QStringList(finding.args) << reason);
 }
 
 QString fixText(const Finding &finding, Language language)

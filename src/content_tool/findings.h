@@ -20,7 +20,7 @@ enum class Message {
     IsFolder,
     NotRegularFile,
     TooLarge, // %1: size in megabytes
-    CannotRead, // %1: the system's reason
+    CannotRead, // %1: the system's reason (Finding::systemError, or a ready text)
     LeadsOut, // %1: where the link leads; a file or folder the tool does not read
     IndexTooLarge, // %1: size in megabytes, %2: the bound in megabytes
     EmptyPage,
@@ -66,6 +66,9 @@ struct Finding
     Message message;
     QString path; // relative to the content folder, '/'-separated, spelled as on disk when found
     QStringList args; // the details the message names
+    // A system error number whose reason the message names after `args`, in the language the
+    // finding is read in; 0 for none.
+    int systemError = 0;
 
     FindingKind kind() const;
     Severity severity() const;

@@ -121,7 +121,7 @@ private:
                         ? file->missing(pageShown)
                         : Finding { Message::MissingSearchPage, pageShown, { QString::number(n) } });
             } else if (page.problem) {
-                result.findings.append({ page.problem->message, pageShown, page.problem->args });
+                result.findings.append(page.problem->finding(pageShown));
             } else {
                 result.findings.append({ *page.malformed, pageShown, {} });
             }

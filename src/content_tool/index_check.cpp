@@ -117,7 +117,7 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath, cons
         if (problem->missing)
             report.missing = true;
         else
-            report.findings.append({ problem->message, displayPath, problem->args });
+            report.findings.append(problem->finding(displayPath));
         return report;
     }
 

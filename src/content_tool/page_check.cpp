@@ -54,7 +54,7 @@ public:
             if (page.problem->missing)
                 m_report.missing = true;
             else
-                add(page.problem->message, page.problem->args);
+                add(page.problem->finding(m_displayPath));
             return;
         }
         if (page.malformed) {
@@ -72,9 +72,9 @@ public:
 private:
     // Each finding and each linked file once, in the order first met; the sets keep the cost of
     // a page linear in its links.
-    void add(Message message, const QStringList &args)
+    void add(Message message, const QStringList &args) { add(Finding { message, m_displayPath, args }); }
+    void add(Finding finding)
     {
-        Finding finding { message, m_displayPath, args };
         if (!m_findings.contains(finding)) {
             m_findings.insert(finding);
             m_report.findings.append(std::move(finding));

@@ -26,7 +26,8 @@ public:
     // Fills at most `capacity` bytes: how many, 0 at the end, -1 on a failure (error() says why).
     qsizetype read(char *buffer, qsizetype capacity);
 
-    // The system's sentence for an errno value.
+    // The reason for an errno value in Russian, as the program's messages give it
+    // (core/system_reason.h).
     static QString systemReason(int error);
 
 private:

@@ -1,16 +1,18 @@
 // Opening and reading a content file with POSIX calls: stat() first, so that a device is not
 // even opened; open() with O_NONBLOCK, so that a FIFO never blocks; fstat() on the opened
-// descriptor to accept regular files only; read() retried on EINTR; strerror_r() for the reason.
+// descriptor to accept regular files only; read() retried on EINTR.
 // Windows counterpart: regular_file_win.cpp, with CreateFileW (FILE_SHARE_READ |
 // FILE_SHARE_WRITE | FILE_SHARE_DELETE), GetFileType() == FILE_TYPE_DISK and no directory
-// attribute in place of the regular-file checks, ReadFile() and FormatMessageW() for the reason.
+// attribute in place of the regular-file checks, ReadFile(), and
+// GetLastError() codes mapped to errno values for the reason.
 
 #include "core/regular_file.h"
+
+#include "core/system_reason.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,8 +89,7 @@ qsizetype RegularFile::read(char *buffer, qsizetype capacity)
 
 QString RegularFile::systemReason(int error)
 {
-    char buffer[256];
-    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+    return handbook::systemReason(error);
 }
 
 } // namespace handbook

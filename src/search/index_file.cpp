@@ -19,7 +19,7 @@ namespace {
 [[noreturn]] void raiseTooLarge(const QString &path)
 {
     raiseOpenError(path,
-        QStringLiteral("The file is larger than %1 MB, the most an index file may hold.")
+        QStringLiteral("Файл больше %1 МБ, а больше индексный файл быть не может.")
             .arg(kMaxIndexFileSize / (1024 * 1024)));
 }
 

@@ -29,18 +29,6 @@ bool isEditLike(const QWidget *w)
         || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
 }
 
-// The toolkit's own dialogs the program opens (the error box, the print dialog) and their kin.
-bool isStandardDialog(const QWidget *w)
-{
-    for (const char *name :
-        { "QMessageBox", "QAbstractPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog", "QFileDialog",
-            "QInputDialog", "QProgressDialog", "QErrorMessage", "QColorDialog", "QFontDialog" }) {
-        if (w->inherits(name))
-            return true;
-    }
-    return false;
-}
-
 QPixmap pixmap(const QImage &image)
 {
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
@@ -123,31 +111,9 @@ QPalette SkinStyle::paletteFor(const SkinSection &s) const
     return p;
 }
 
-QPalette SkinStyle::dialogPalette() const
-{
-    QPalette p = paletteFor(m_skin->section(Panel));
-    const QPalette button = paletteFor(m_skin->section(Button));
-    const QPalette edit = paletteFor(m_skin->section(Edit));
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        for (QPalette::ColorRole role : { QPalette::Button, QPalette::ButtonText })
-            p.setBrush(group, role, button.brush(group, role));
-        for (QPalette::ColorRole role : { QPalette::Base, QPalette::Text, QPalette::AlternateBase,
-                 QPalette::Highlight, QPalette::HighlightedText })
-            p.setBrush(group, role, edit.brush(group, role));
-    }
-    return p;
-}
-
 void SkinStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    // The program's standard dialogs take the skin's colours; the program's own windows are
-    // skinned by their providers or not at all (the splash screen).
-    if (widget->isWindow() && isStandardDialog(widget) && !(widget->windowFlags() & Qt::FramelessWindowHint)
-        && !widget->property(SectionProperty).isValid()) {
-        widget->setProperty(SectionProperty, Panel);
-        widget->setPalette(dialogPalette());
-    }
     if (const SkinSection *section = sectionOf(widget); section && section->name == Edit) {
         widget->setAttribute(Qt::WA_Hover);
         if (auto *view = qobject_cast<QAbstractItemView *>(widget))

@@ -12,8 +12,10 @@ namespace handbook {
 // The application's style while a skin is active. Controls of skinned windows are drawn by their
 // section: the "skinSection" property a control (or the nearest of its parents) carries, else
 // buttons as "BUTTON" and edit fields, lists and trees as "EDIT". Everything of windows the skin
-// does not cover (the splash screen) is drawn by the style the application had before, unchanged.
-// Dialogs with a frame (the error box, the print dialog) take the skin's colours when polished.
+// does not cover is drawn by the style the application had before, unchanged: the splash screen,
+// and the toolkit's dialogs (the error box, the print dialog) and menus, which the window system
+// frames. So every window wears the skin whole (its frame, plain surfaces under text) or not at all;
+// a dialog framed by the window system over the wood would be neither.
 class SkinStyle final : public QProxyStyle
 {
     Q_OBJECT
@@ -32,9 +34,6 @@ public:
     // The palette of a control drawn with `section`: background (the texture, when there is one),
     // text, edges, selection, and the disabled look.
     QPalette paletteFor(const SkinSection &section) const;
-    // The palette of a dialog: its background and labels from "PANEL", buttons from "BUTTON",
-    // fields and lists from "EDIT".
-    QPalette dialogPalette() const;
 
     void polish(QWidget *widget) override;
     using QProxyStyle::polish;

@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void fail(const QString &fileLabel, int line, const QString &what)
 {
-    throw SkinError(QStringLiteral("%1, line %2: %3").arg(fileLabel).arg(line).arg(what));
+    throw SkinError(QStringLiteral("%1, строка %2: %3").arg(fileLabel).arg(line).arg(what));
 }
 
 bool isKeyChar(QChar c)
@@ -53,7 +53,7 @@ const OptionsSection *OptionsFile::section(QStringView name) const
 OptionsFile OptionsFile::parse(QByteArrayView bytes, const QString &fileLabel)
 {
     if (bytes.size() > MaxBytes)
-        throw SkinError(QStringLiteral("%1: %2 bytes, more than the %3 a skin's options may hold")
+        throw SkinError(QStringLiteral("%1: %2 байт, больше %3, допустимых для настроек скина")
                             .arg(fileLabel)
                             .arg(bytes.size())
                             .arg(MaxBytes));
@@ -74,15 +74,14 @@ OptionsFile OptionsFile::parse(QByteArrayView bytes, const QString &fileLabel)
         if (raw.endsWith('\r'))
             raw.chop(1);
         if (raw.size() > MaxLineLength)
-            fail(
-                fileLabel, lineNumber, QStringLiteral("the line is longer than %1 bytes").arg(MaxLineLength));
+            fail(fileLabel, lineNumber, QStringLiteral("строка длиннее %1 байт").arg(MaxLineLength));
 
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(raw);
         if (decoder.hasError())
-            fail(fileLabel, lineNumber, QStringLiteral("the line is not UTF-8 text"));
+            fail(fileLabel, lineNumber, QStringLiteral("строка не в кодировке UTF-8"));
         if (text.contains(QChar(0)))
-            fail(fileLabel, lineNumber, QStringLiteral("the line holds a zero byte"));
+            fail(fileLabel, lineNumber, QStringLiteral("в строке нулевой байт"));
 
         const QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
@@ -90,15 +89,14 @@ OptionsFile OptionsFile::parse(QByteArrayView bytes, const QString &fileLabel)
 
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']'))
-                fail(fileLabel, lineNumber, QStringLiteral("a section name must end with \"]\""));
+                fail(fileLabel, lineNumber, QStringLiteral("имя раздела должно кончаться знаком «]»"));
             const QStringView name = line.sliced(1, line.size() - 2).trimmed();
             if (!isName(name))
                 fail(fileLabel, lineNumber,
-                    QStringLiteral("\"%1\" is not a section name (letters, digits, \"_\", \"-\", \".\")")
-                        .arg(name));
+                    QStringLiteral("«%1» — не имя раздела (буквы, цифры, «_», «-», «.»)").arg(name));
             if (const OptionsSection *earlier = file.section(name))
                 fail(fileLabel, lineNumber,
-                    QStringLiteral("section [%1] is given twice (first on line %2)")
+                    QStringLiteral("раздел [%1] указан дважды (впервые в строке %2)")
                         .arg(name)
                         .arg(earlier->line));
             file.m_sections.append(OptionsSection { name.toString(), lineNumber, {} });
@@ -109,17 +107,17 @@ OptionsFile OptionsFile::parse(QByteArrayView bytes, const QString &fileLabel)
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
             fail(fileLabel, lineNumber,
-                QStringLiteral("expected \"[SECTION]\" or \"Key = Value\", found \"%1\"").arg(line));
+                QStringLiteral("ожидалось «[РАЗДЕЛ]» или «Ключ = Значение», а найдено «%1»").arg(line));
         const QStringView key = line.first(equals).trimmed();
         const QStringView value = line.sliced(equals + 1).trimmed();
         if (!isName(key))
             fail(fileLabel, lineNumber,
-                QStringLiteral("\"%1\" is not a key name (letters, digits, \"_\", \"-\", \".\")").arg(key));
+                QStringLiteral("«%1» — не имя ключа (буквы, цифры, «_», «-», «.»)").arg(key));
         if (!current)
-            fail(fileLabel, lineNumber, QStringLiteral("\"%1\" comes before the first section").arg(key));
+            fail(fileLabel, lineNumber, QStringLiteral("«%1» стоит до первого раздела").arg(key));
         if (const OptionsEntry *earlier = current->entry(key))
             fail(fileLabel, lineNumber,
-                QStringLiteral("\"%1\" is given twice in [%2] (first on line %3)")
+                QStringLiteral("«%1» указан в [%2] дважды (впервые в строке %3)")
                     .arg(key, current->name)
                     .arg(earlier->line));
         current->entries.append(OptionsEntry { key.toString(), value.toString(), lineNumber });

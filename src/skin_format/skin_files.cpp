@@ -1,12 +1,16 @@
 #include "skin_format/skin_files.h"
 
+#include "core/regular_file.h"
+#include "core/system_reason.h"
 #include "skin_format/skin_error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace handbook {
 
@@ -21,30 +25,74 @@ QString bytesText(qint64 bytes)
 // they are opened, so a read can never block or run on.
 QByteArray readRegularFile(const QString &path, qint64 limit, const QString &label)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw SkinError(QStringLiteral("%1: the file is missing").arg(label));
-    if (!info.isFile())
-        throw SkinError(QStringLiteral("%1: not a regular file").arg(label));
-    if (info.size() > limit)
-        throw SkinError(QStringLiteral("%1: %2 bytes, more than the %3 a file of a skin may hold")
-                            .arg(label, bytesText(info.size()), bytesText(limit)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SkinError(QStringLiteral("%1: cannot be opened (%2)").arg(label, file.errorString()));
-    // The file may have grown since it was measured: read one byte past the limit to tell.
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit)
-        throw SkinError(QStringLiteral("%1: more than the %2 bytes a file of a skin may hold")
-                            .arg(label, bytesText(limit)));
-    if (file.error() != QFileDevice::NoError)
-        throw SkinError(QStringLiteral("%1: cannot be read (%2)").arg(label, file.errorString()));
+    RegularFile file(path);
+    if (!file.isOpen()) {
+        switch (file.error()) {
+        case ENOENT:
+        case ENOTDIR:
+            throw SkinError(QStringLiteral("%1: файла нет").arg(label));
+        case EISDIR:
+        case ENXIO:
+            throw SkinError(QStringLiteral("%1: это не обычный файл").arg(label));
+        default:
+            throw SkinError(
+                QStringLiteral("%1: файл не открывается (%2)").arg(label, systemReason(file.error())));
+        }
+    }
+    if (file.size() > limit)
+        throw SkinError(QStringLiteral("%1: %2 байт, больше %3, допустимых для файла скина")
+                            .arg(label, bytesText(file.size()), bytesText(limit)));
+    // The file may have grown since it was measured (or report no size at all): read on, one
+    // byte past the limit at most, to tell.
+    QByteArray bytes(qsizetype(std::min(file.size(), limit) + 1), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done <= limit) {
+        if (done == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(2 * bytes.size(), limit + 1)));
+        const qsizetype got = file.read(bytes.data() + done, bytes.size() - done);
+        if (got < 0)
+            throw SkinError(
+                QStringLiteral("%1: файл не читается (%2)").arg(label, systemReason(file.error())));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (done > limit)
+        throw SkinError(
+            QStringLiteral("%1: больше %2 байт, допустимых для файла скина").arg(label, bytesText(limit)));
+    bytes.truncate(done);
     return bytes;
 }
 
-QString zipMessage(zip_error_t *error)
+// Why libzip refused, in the words of the skin's other messages.
+QString zipMessage(const zip_error_t *error)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    const int system = zip_error_code_system(error);
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("нет оглавления архива ZIP");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("части архива не согласуются друг с другом");
+    case ZIP_ER_CRC:
+        return QStringLiteral("не сходится контрольная сумма");
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("сжатые данные повреждены");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("такой способ сжатия не поддерживается");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("архив зашифрован");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("многотомные архивы не поддерживаются");
+    case ZIP_ER_MEMORY:
+        return systemReason(ENOMEM);
+    default:
+        return system != 0 && zip_error_system_type(error) == ZIP_ET_SYS
+            ? systemReason(system)
+            : QStringLiteral("ошибка архива %1").arg(zip_error_code_zip(error));
+    }
 }
 
 struct ZipCloser
@@ -71,20 +119,20 @@ public:
         if (!source) {
             const QString why = zipMessage(&error);
             zip_error_fini(&error);
-            throw SkinError(QStringLiteral("%1: cannot be read as a ZIP archive (%2)").arg(label, why));
+            throw SkinError(QStringLiteral("%1: файл не читается как архив ZIP (%2)").arg(label, why));
         }
         zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
         if (!archive) {
             zip_source_free(source);
             const QString why = zipMessage(&error);
             zip_error_fini(&error);
-            throw SkinError(QStringLiteral("%1: not a readable ZIP archive (%2)").arg(label, why));
+            throw SkinError(QStringLiteral("%1: это не читаемый архив ZIP (%2)").arg(label, why));
         }
         zip_error_fini(&error);
         m_archive.reset(archive);
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count > MaxEntries)
-            throw SkinError(QStringLiteral("%1: %2 entries, more than the %3 a skin may hold")
+            throw SkinError(QStringLiteral("%1: %2 файлов в архиве, больше %3, допустимых для скина")
                                 .arg(label)
                                 .arg(count)
                                 .arg(MaxEntries));
@@ -107,23 +155,22 @@ public:
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(m_archive.get(), utf8.constData(), 0);
         if (index < 0)
-            throw SkinError(QStringLiteral("%1: the archive holds no such entry").arg(where));
+            throw SkinError(QStringLiteral("%1: такого файла в архиве нет").arg(where));
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0)
-            throw SkinError(
-                QStringLiteral("%1: %2").arg(where, QString::fromLocal8Bit(zip_strerror(m_archive.get()))));
+            throw SkinError(QStringLiteral("%1: %2").arg(where, zipMessage(zip_get_error(m_archive.get()))));
         // What the header claims is checked before anything is allocated; what the entry
         // really holds is checked while it is read, since the header may lie.
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(limit))
-            throw SkinError(
-                QStringLiteral("%1: the entry claims %2 bytes, more than the %3 a file of a skin may hold")
-                    .arg(where, QString::number(stat.size), bytesText(limit)));
+            throw SkinError(QStringLiteral(
+                "%1: по заголовку архива в файле %2 байт, больше %3, допустимых для файла скина")
+                                .arg(where, QString::number(stat.size), bytesText(limit)));
         std::unique_ptr<zip_file_t, ZipFileCloser> file(
             zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
         if (!file)
-            throw SkinError(QStringLiteral("%1: cannot be unpacked (%2)")
-                                .arg(where, QString::fromLocal8Bit(zip_strerror(m_archive.get()))));
+            throw SkinError(QStringLiteral("%1: файл не распаковывается (%2)")
+                                .arg(where, zipMessage(zip_get_error(m_archive.get()))));
         QByteArray bytes;
         constexpr qint64 chunk = 64 * 1024;
         for (;;) {
@@ -132,18 +179,19 @@ public:
             bytes.resize(before + room);
             const zip_int64_t got = zip_fread(file.get(), bytes.data() + before, zip_uint64_t(room));
             if (got < 0)
-                throw SkinError(QStringLiteral("%1: cannot be unpacked (%2)")
-                                    .arg(where, QString::fromLocal8Bit(zip_file_strerror(file.get()))));
+                throw SkinError(QStringLiteral("%1: файл не распаковывается (%2)")
+                                    .arg(where, zipMessage(zip_file_get_error(file.get()))));
             bytes.resize(before + got);
             if (bytes.size() > limit)
                 throw SkinError(QStringLiteral(
-                    "%1: the entry unpacks to more than the %2 bytes a file of a skin may hold")
+                    "%1: файл распаковывается больше чем в %2 байт, допустимых для файла скина")
                                     .arg(where, bytesText(limit)));
             if (got == 0)
                 break;
         }
         if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(bytes.size()) != stat.size)
-            throw SkinError(QStringLiteral("%1: the entry unpacks to %2 bytes, not the %3 its header claims")
+            throw SkinError(QStringLiteral(
+                "%1: файл распаковывается в %2 байт, а не в %3, как сказано в заголовке архива")
                                 .arg(where, bytesText(bytes.size()), QString::number(stat.size)));
         charge(bytes.size(), name);
         return bytes;
@@ -175,8 +223,7 @@ public:
     QByteArray read(const QString &name, qint64 limit) override
     {
         if (!isPlainName(name))
-            throw SkinError(
-                QStringLiteral("%1: \"%2\" is not a plain name inside the skin").arg(label(), name));
+            throw SkinError(QStringLiteral("%1: «%2» — не простое имя внутри скина").arg(label(), name));
         QByteArray bytes = readRegularFile(m_dir.filePath(name), std::min(limit, EntryLimit), labelOf(name));
         charge(bytes.size(), name);
         return bytes;
@@ -204,7 +251,7 @@ void SkinFiles::charge(qint64 bytes, const QString &name)
 {
     m_totalRead += bytes;
     if (m_totalRead > TotalLimit)
-        throw SkinError(QStringLiteral("%1: reading it passes the %2 bytes a whole skin may hold")
+        throw SkinError(QStringLiteral("%1: с ним скин больше %2 байт, допустимых для всего скина")
                             .arg(labelOf(name), bytesText(TotalLimit)));
 }
 
@@ -218,7 +265,7 @@ std::unique_ptr<SkinFiles> SkinFiles::openPackedBytes(QByteArray bytes, const QS
 {
     // libzip takes no bytes at all for an empty archive; a skin file that is empty is damaged.
     if (bytes.isEmpty())
-        throw SkinError(QStringLiteral("%1: the file is empty").arg(label));
+        throw SkinError(QStringLiteral("%1: файл пуст").arg(label));
     return std::make_unique<PackedSkin>(std::move(bytes), label);
 }
 

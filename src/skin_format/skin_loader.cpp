@@ -23,6 +23,19 @@ const QStringList &Skin::requiredSections()
 
 namespace {
 
+// Why an image's data did not decode; the image reader's own texts are English.
+QString imageReaderReason(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("такой вид PNG не поддерживается");
+    case QImageReader::DeviceError:
+        return QStringLiteral("ошибка чтения");
+    default:
+        return QStringLiteral("данные рисунка повреждены");
+    }
+}
+
 const QString OptionsName = QStringLiteral("Options.dat");
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
@@ -79,14 +92,15 @@ public:
             s.slices = slices(*e);
         else if (anyImage)
             fail(m_section.line,
-                QStringLiteral("[%1] names nine-slice images but gives no \"Slices\"").arg(s.name));
+                QStringLiteral("[%1] называет рисунки из девяти частей, но не задаёт «Slices»").arg(s.name));
         for (const QImage *img :
             { &s.normal.image, &s.hover.image, &s.pressed.image, &s.focused.image, &s.disabled.image }) {
             if (!img->isNull()
                 && (s.slices.left() + s.slices.right() >= img->width()
                     || s.slices.top() + s.slices.bottom() >= img->height()))
                 fail(m_section.entry(u"Slices")->line,
-                    QStringLiteral("the slices of [%1] leave nothing in the middle of its %2 x %3 images")
+                    QStringLiteral(
+                        "разрезы «Slices» раздела [%1] не оставляют середины у его рисунков %2 x %3")
                         .arg(s.name)
                         .arg(img->width())
                         .arg(img->height()));
@@ -106,7 +120,7 @@ public:
 private:
     [[noreturn]] void fail(int line, const QString &what) const
     {
-        throw SkinError(QStringLiteral("%1, line %2: %3").arg(m_label).arg(line).arg(what));
+        throw SkinError(QStringLiteral("%1, строка %2: %3").arg(m_label).arg(line).arg(what));
     }
 
     QColor parseColour(const OptionsEntry &e) const
@@ -119,7 +133,7 @@ private:
         }
         if (!ok)
             fail(e.line,
-                QStringLiteral("\"%1\" in [%2] is \"%3\", not a colour of the form #RRGGBB")
+                QStringLiteral("«%1» в [%2] равно «%3», а не цвету вида #RRGGBB")
                     .arg(e.key, m_section.name, v));
         return QColor::fromString(v);
     }
@@ -128,7 +142,7 @@ private:
     {
         const OptionsEntry *e = m_section.entry(key);
         if (!e)
-            fail(m_section.line, QStringLiteral("[%1] gives no \"%2\"").arg(m_section.name, key));
+            fail(m_section.line, QStringLiteral("[%1] не задаёт «%2»").arg(m_section.name, key));
         return parseColour(*e);
     }
 
@@ -147,7 +161,7 @@ private:
         const int value = e->value.toInt(&ok);
         if (!ok || value < low || value > high)
             fail(e->line,
-                QStringLiteral("\"%1\" in [%2] is \"%3\", not a whole number from %4 to %5")
+                QStringLiteral("«%1» в [%2] равно «%3», а не целому числу от %4 до %5")
                     .arg(e->key, m_section.name, e->value)
                     .arg(low)
                     .arg(high));
@@ -165,8 +179,8 @@ private:
         }
         if (!ok)
             fail(e.line,
-                QStringLiteral(
-                    "\"%1\" in [%2] is \"%3\", not four whole numbers from 0 to 256 (left top right bottom)")
+                QStringLiteral("«%1» в [%2] равно «%3», а не четырём целым числам от 0 до 256 (слева, "
+                               "сверху, справа, снизу)")
                     .arg(e.key, m_section.name, e.value));
         return QMargins(v[0], v[1], v[2], v[3]);
     }
@@ -179,14 +193,13 @@ private:
         const QString &name = e->value;
         if (!SkinFiles::isPlainName(name))
             fail(e->line,
-                QStringLiteral("\"%1\" in [%2] is \"%3\", not a plain file name inside the skin")
+                QStringLiteral("«%1» в [%2] равно «%3», а не простому имени файла внутри скина")
                     .arg(e->key, m_section.name, name));
         if (const auto it = m_images.constFind(name); it != m_images.constEnd())
             return it.value();
         if (!m_files.contains(name))
             fail(e->line,
-                QStringLiteral("image \"%1\" of \"%2\" in [%3] is missing from the skin")
-                    .arg(name, e->key, m_section.name));
+                QStringLiteral("рисунка «%1» из «%2» в [%3] нет в скине").arg(name, e->key, m_section.name));
         QByteArray bytes = m_files.read(name);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -194,12 +207,12 @@ private:
         reader.setDecideFormatFromContent(false);
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid())
-            throw SkinError(QStringLiteral("%1: not a PNG image (named by \"%2\" in [%3], %4 line %5)")
+            throw SkinError(QStringLiteral("%1: это не рисунок PNG (его называет «%2» в [%3], %4, строка %5)")
                                 .arg(m_files.labelOf(name), e->key, m_section.name, OptionsName)
                                 .arg(e->line));
         if (size.width() > MaxSkinImageSide || size.height() > MaxSkinImageSide)
             throw SkinError(
-                QStringLiteral("%1: the image is %2 x %3 pixels, more than the %4 x %4 a skin's image may be")
+                QStringLiteral("%1: рисунок %2 x %3 пикселей, больше допустимых для скина %4 x %4")
                     .arg(m_files.labelOf(name))
                     .arg(size.width())
                     .arg(size.height())
@@ -207,7 +220,7 @@ private:
         const qint64 pixels = qint64(size.width()) * size.height();
         if (pixels > MaxSkinImagePixels)
             throw SkinError(QStringLiteral(
-                "%1: the image is %2 x %3 pixels, more than the %4 pixels a skin's image may have")
+                "%1: рисунок %2 x %3 пикселей, больше %4 пикселей, допустимых для рисунка скина")
                                 .arg(m_files.labelOf(name))
                                 .arg(size.width())
                                 .arg(size.height())
@@ -217,15 +230,15 @@ private:
             total += qint64(decoded.width()) * decoded.height();
         if (total > MaxSkinPixels)
             throw SkinError(
-                QStringLiteral("%1: with this image the skin's images have %2 pixels, more than the %3 "
-                               "a skin may have in all")
+                QStringLiteral("%1: с этим рисунком в рисунках скина %2 пикселей, больше %3, допустимых "
+                               "для всего скина")
                     .arg(m_files.labelOf(name))
                     .arg(total)
                     .arg(MaxSkinPixels));
         QImage img = reader.read();
         if (img.isNull())
-            throw SkinError(QStringLiteral("%1: the PNG image cannot be read (%2)")
-                                .arg(m_files.labelOf(name), reader.errorString()));
+            throw SkinError(QStringLiteral("%1: рисунок PNG не читается (%2)")
+                                .arg(m_files.labelOf(name), imageReaderReason(reader.error())));
         // Opaque images stay opaque: they draw faster and need no conversion.
         if (img.hasAlphaChannel())
             img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -264,7 +277,7 @@ Skin readSkin(const OptionsFile &options, SkinFiles &files, const QString &optio
     for (const QString &required : Skin::requiredSections()) {
         const OptionsSection *section = options.section(required);
         if (!section)
-            throw SkinError(QStringLiteral("%1: the section [%2] is missing").arg(optionsLabel, required));
+            throw SkinError(QStringLiteral("%1: нет раздела [%2]").arg(optionsLabel, required));
         skin.sections.insert(required, SectionReader(*section, files, optionsLabel, images).read());
     }
     return skin;
@@ -273,7 +286,7 @@ Skin readSkin(const OptionsFile &options, SkinFiles &files, const QString &optio
 Skin loadSkin(SkinFiles &files, const QString &name)
 {
     if (!files.contains(OptionsName))
-        throw SkinError(QStringLiteral("%1: \"%2\" is missing").arg(files.label(), OptionsName));
+        throw SkinError(QStringLiteral("%1: нет файла «%2»").arg(files.label(), OptionsName));
     const QString label = files.labelOf(OptionsName);
     const OptionsFile options = OptionsFile::parse(files.read(OptionsName, OptionsFile::MaxBytes), label);
     return readSkin(options, files, label, name);

@@ -4,10 +4,12 @@
 #include "search/cp1251.h"
 #include "support/content_folder.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>
@@ -34,7 +36,7 @@ QByteArray cp(QStringView text)
 
 // How a row damages its copy of the sample.
 // LinkOut moves the file or folder out of the content folder and leaves a link to it in its place.
-enum class Damage { Remove, Write, MakeFolder, MakeFifo, Sparse, LinkOut };
+enum class Damage { Remove, Write, MakeFolder, MakeFifo, MakeLinkLoop, Sparse, LinkOut };
 
 // Stands in an expected finding's arguments for the folder LinkOut moved things to.
 const QString kOutside = QStringLiteral("<outside>");
@@ -118,6 +120,8 @@ void TestContentCheck::damagedFolder_data()
         << Damage::MakeFifo << index << QByteArray() << Finding { Message::NotRegularFile, index, {} };
     QTest::addRow("page is a FIFO") << Damage::MakeFifo << topic << QByteArray()
                                     << Finding { Message::NotRegularFile, topic, {} };
+    QTest::addRow("index file is a link to itself")
+        << Damage::MakeLinkLoop << index << QByteArray() << Finding { Message::CannotRead, index, {}, ELOOP };
     QTest::addRow("index file of 16 GiB, sparse")
         << Damage::Sparse << index << QByteArray()
         << Finding { Message::IndexTooLarge, index, { u"16384"_s, u"4"_s } };
@@ -220,6 +224,10 @@ void TestContentCheck::damagedFolder()
         QVERIFY(QFile::remove(target));
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         break;
+    case Damage::MakeLinkLoop:
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(QFileInfo(target).fileName(), target));
+        break;
     case Damage::Sparse: {
         QFile sparse(target);
         QVERIFY(sparse.resize(16LL << 30));
@@ -317,6 +325,12 @@ void TestContentCheck::everyMessageSpeaksBothLanguages()
     // A detail holding a placeholder of its own stays as it is.
     QCOMPARE(problemText({ Message::BrokenLink, u"x"_s, { u"%2.mht"_s } }, Language::English),
         u"the link “%2.mht” leads to a file that does not exist"_s);
+    // The system's reason is in the language the finding is read in.
+    const Finding unreadable { Message::CannotRead, u"x"_s, {}, ELOOP };
+    QCOMPARE(problemText(unreadable, Language::Russian),
+        u"файл не читается: Слишком много уровней символьных ссылок"_s);
+    QCOMPARE(problemText(unreadable, Language::English),
+        u"the file cannot be read: Too many levels of symbolic links"_s);
 }
 
 QTEST_GUILESS_MAIN(TestContentCheck)

@@ -4,8 +4,10 @@
   atspi_main_window.py PROGRAM CONTENT_FOLDER
 
 Starts the program in the content folder, with Qt's accessibility bridge on, and checks:
-every control exposes its name; the contents tree and the result list expose their rows;
-the hidden list of page paths shows nothing to assistive technology.
+every window listed is a frame or a dialog on screen, named by its caption, and nothing else is
+listed (no hidden window, no offscreen one of the web engine); every control exposes its name;
+the contents tree and the result list expose their rows; the hidden list of page paths shows
+nothing to assistive technology.
 """
 
 import os
@@ -53,6 +55,16 @@ def walk(acc, skip=lambda a: False, depth=0):
             yield from walk(child, skip, depth + 1)
 
 
+def windows(app):
+    """The application's top-level windows as a screen reader lists them: (role, name, showing)."""
+    listed = []
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is not None:
+            listed.append((w.getRoleName(), w.name, showing(w)))
+    return listed
+
+
 def expected_titles(word):
     """The first line of every index file holding the word, in file order 0..35."""
     titles = []
@@ -67,6 +79,14 @@ def expected_titles(word):
 class MainWindowOverAtSpi(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        try:
+            cls.start()
+        except BaseException:
+            cls.tearDownClass()  # a program left running would hold the test until its time-out
+            raise
+
+    @classmethod
+    def start(cls):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.pop("QT_QPA_PLATFORM", None)
         cls.process = subprocess.Popen([PROGRAM], cwd=CONTENT, env=env)
@@ -80,11 +100,13 @@ class MainWindowOverAtSpi(unittest.TestCase):
             return None
 
         cls.app = wait_for("the program on the accessibility bus", app)
+        # The splash screen comes first, alone.
+        cls.splash_windows = wait_for("the splash screen", lambda: windows(cls.app), 60)
 
         def main_window():
             for i in range(cls.app.childCount):
                 w = cls.app.getChildAtIndex(i)
-                if w is not None and w.name == CAPTION and showing(w):
+                if w is not None and w.name == CAPTION and w.getRole() == pyatspi.ROLE_FRAME and showing(w):
                     return w
             return None
 
@@ -133,6 +155,16 @@ class MainWindowOverAtSpi(unittest.TestCase):
         action = button.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction(names.index("Press") if "Press" in names else 0)
+
+    def test_0_windows_are_named_frames_and_dialogs_on_screen(self):
+        self.assertEqual(self.splash_windows, [("dialog", CAPTION, True)])
+        # Once the splash screen has closed, the main window alone: the closed splash screen,
+        # the help window not yet opened and the web engine's offscreen windows are not listed.
+        def main_window_alone():
+            listed = windows(self.app)
+            return listed if len(listed) == 1 else None
+
+        self.assertEqual(wait_for("the splash screen gone", main_window_alone, 10), [("frame", CAPTION, True)])
 
     def test_1_toolbar_buttons_and_pane_controls_have_names(self):
         toolbar = {"Содержание": 1, "Поиск": 2, "Справка": 2, "Назад": 1, "Печать": 1, "Вперед": 1}
@@ -197,6 +229,7 @@ class MainWindowOverAtSpi(unittest.TestCase):
             return None
 
         window = wait_for("the help window on screen", help_window, 20)
+        self.assertEqual(sorted(windows(self.app)), sorted([("frame", CAPTION, True), ("frame", "Справка", True)]))
         named = {a.name: a for a in walk(window, self.outside_pages)}
         self.assertIn("Страница справки", named)
         tree = named.get("Содержание справки")

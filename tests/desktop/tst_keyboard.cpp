@@ -1,13 +1,25 @@
 // The main window without a mouse: Tab visits every control in the window's tab order, and the
-// control that has the focus looks different from the same control without it.
+// control that has the focus is marked all around, plainly, as it is not without the focus.
 
+#include "app/application.h"
+#include "app/focus_mark.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
+#include "support/contrast.h"
 #include "support/test_main.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
 #include <QDir>
+
+namespace {
+
+const handbook::FocusMark &mark()
+{
+    return static_cast<const handbook::HandbookApplication *>(QCoreApplication::instance())->focusMark();
+}
+
+} // namespace
 
 class TestKeyboard final : public QObject
 {
@@ -72,7 +84,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         for (const char *name : { "sBitBtn1", "sBitBtn4", "sBitBtn5", "sBitBtn2", "sBitBtn6", "sBitBtn8",
-                 "sBitBtn3", "sTreeView1", "sEdit1", "sBitBtn7", "sListBox1" })
+                 "sBitBtn3", "sTreeView1", "sEdit1", "sBitBtn7", "sListBox1", "WebBrowser1" })
             QTest::addRow("%s", name) << QString::fromLatin1(name);
     }
     void focusIsVisible()
@@ -80,26 +92,34 @@ private Q_SLOTS:
         QFETCH(QString, control);
         auto *widget = m_form->findChild<QWidget *>(control);
         QVERIFY(widget);
+        const auto focused = [widget] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == widget || widget->isAncestorOf(focus));
+        };
         // Moved there with the keyboard, as a user would: the window then shows where the focus is.
         const Ui::TForm1 &ui = m_form->ui();
         ui.sBitBtn1->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(ui.sBitBtn1->hasFocus());
+        QImage without;
         if (widget == ui.sBitBtn1) {
             QTest::keyClick(ui.sBitBtn1, Qt::Key_Tab);
             QTRY_VERIFY(ui.sBitBtn4->hasFocus());
-            const QImage without = widget->grab().toImage();
+            without = widget->grab().toImage();
             QTest::keyClick(ui.sBitBtn4, Qt::Key_Backtab);
-            QTRY_VERIFY(widget->hasFocus());
-            QVERIFY2(
-                widget->grab().toImage() != without, "the focused control looks as it did without the focus");
-            return;
+        } else {
+            without = widget->grab().toImage();
+            for (int i = 0; i < 20 && !focused(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        const QImage without = widget->grab().toImage();
-        for (int i = 0; i < 20 && !widget->hasFocus(); ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(widget->hasFocus());
-        QVERIFY2(
-            widget->grab().toImage() != without, "the focused control looks as it did without the focus");
+        QTRY_VERIFY(focused());
+        QCOMPARE(mark().markedControl(), widget);
+        const QString edge = contrast::unmarkedEdge(without, widget->grab().toImage());
+        QVERIFY2(edge.isEmpty(), qPrintable(QStringLiteral("no plain focus mark at the %1 edge").arg(edge)));
+
+        // A click moves the focus without a mark.
+        QTest::mouseClick(ui.sEdit1, Qt::LeftButton);
+        QTRY_VERIFY(ui.sEdit1->hasFocus());
+        QVERIFY(!mark().markedControl());
     }
 
 private:

@@ -127,7 +127,7 @@ private Q_SLOTS:
         ui.sEdit1->setText(QStringLiteral("насос"));
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
         QCOMPARE(m_errors->messages(),
-            QStringList { QStringLiteral("Cannot open file \"%1\". No such file or directory")
+            QStringList { QStringLiteral("Cannot open file \"%1\". Нет такого файла или каталога")
                               .arg(m_dir->filePath(QStringLiteral("poisk/7.txt"))) });
         QCOMPARE(rows(ui).size(), 2); // 2.mht and 4.mht come before the missing file
         QCOMPARE(ui.sListBox2->count(), ui.sListBox1->count());

@@ -35,7 +35,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QString openError(const QString &path, const char *reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLatin1(reason));
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromUtf8(reason));
 }
 
 } // namespace
@@ -238,11 +238,16 @@ void TestIndexSearch::unopenableFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::addRow("missing") << u"missing"_s << u"No such file or directory"_s;
-    QTest::addRow("folder of that name") << u"folder"_s << u"Is a directory"_s;
-    QTest::addRow("FIFO without a writer") << u"fifo"_s << u"No such device or address"_s;
-    QTest::addRow("unreadable") << u"unreadable"_s << u"Permission denied"_s;
-    const QString tooLarge = u"The file is larger than 4 MB, the most an index file may hold."_s;
+    // The reason is Russian, whatever the machine's locale.
+    QTest::addRow("missing") << u"missing"_s << u"Нет такого файла или каталога"_s;
+    QTest::addRow("under a file, not a folder") << u"under a file"_s << u"Часть пути не является каталогом"_s;
+    QTest::addRow("folder of that name") << u"folder"_s << u"Это каталог, а не файл"_s;
+    QTest::addRow("FIFO without a writer")
+        << u"fifo"_s << u"Это не обычный файл, а канал, устройство или сокет"_s;
+    QTest::addRow("link to itself") << u"link loop"_s << u"Слишком много уровней символьных ссылок"_s;
+    QTest::addRow("name too long") << u"long name"_s << u"Слишком длинное имя файла"_s;
+    QTest::addRow("unreadable") << u"unreadable"_s << u"Отказано в доступе"_s;
+    const QString tooLarge = u"Файл больше 4 МБ, а больше индексный файл быть не может."_s;
     // Sparse: no room on disk, yet a scan to its end would keep the window waiting for seconds.
     QTest::addRow("16 GiB, sparse") << u"sparse"_s << tooLarge;
     QTest::addRow("one byte past the largest size") << u"past"_s << tooLarge;
@@ -253,8 +258,15 @@ void TestIndexSearch::unopenableFile()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
 
-    const QString path = m_dir->filePath(QStringLiteral("7.txt"));
-    if (kind == u"folder") {
+    QString path = m_dir->filePath(QStringLiteral("7.txt"));
+    if (kind == u"under a file") {
+        writeFile(path, "Title\r\n");
+        path += QStringLiteral("/8.txt");
+    } else if (kind == u"link loop") {
+        QVERIFY(QFile::link(QStringLiteral("7.txt"), path));
+    } else if (kind == u"long name") {
+        path = m_dir->filePath(QString(300, u'7') + QStringLiteral(".txt"));
+    } else if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("7.txt")));
     } else if (kind == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
@@ -374,7 +386,7 @@ void TestIndexSearch::searchStopsAtFileThatCannotBeOpened()
         });
         QFAIL("no error raised");
     } catch (const HandbookError &error) {
-        QCOMPARE(error.message(), openError(missingPath, "No such file or directory"));
+        QCOMPARE(error.message(), openError(missingPath, "Нет такого файла или каталога"));
     }
     QCOMPARE(reported, pages);
 }

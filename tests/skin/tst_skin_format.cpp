@@ -59,29 +59,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("message");
-        QTest::addRow("entry before any section") << QByteArray(
-            "Color = #000000\n") << "Options.dat, line 1: \"Color\" comes before the first section";
+        QTest::addRow("entry before any section")
+            << QByteArray("Color = #000000\n") << "Options.dat, строка 1: «Color» стоит до первого раздела";
         QTest::addRow("unclosed section")
-            << QByteArray("\n[PANEL\n") << "Options.dat, line 2: a section name must end with \"]\"";
+            << QByteArray("\n[PANEL\n") << "Options.dat, строка 2: имя раздела должно кончаться знаком «]»";
         QTest::addRow("empty section name")
-            << QByteArray("[ ]\n") << "Options.dat, line 1: \"\" is not a section name";
-        QTest::addRow("section twice") << QByteArray("[A]\n[B]\n[a]\n")
-                                       << "Options.dat, line 3: section [a] is given twice (first on line 1)";
+            << QByteArray("[ ]\n") << "Options.dat, строка 1: «» — не имя раздела";
+        QTest::addRow("section twice") << QByteArray(
+            "[A]\n[B]\n[a]\n") << "Options.dat, строка 3: раздел [a] указан дважды (впервые в строке 1)";
         QTest::addRow("key twice")
             << QByteArray("[A]\nColor=#000000\ncolor=#111111\n")
-            << "Options.dat, line 3: \"color\" is given twice in [A] (first on line 2)";
+            << "Options.dat, строка 3: «color» указан в [A] дважды (впервые в строке 2)";
         QTest::addRow("neither entry nor section") << QByteArray(
-            "[A]\njust words\n") << "Options.dat, line 2: expected \"[SECTION]\" or \"Key = Value\"";
+            "[A]\njust words\n") << "Options.dat, строка 2: ожидалось «[РАЗДЕЛ]» или «Ключ = Значение»";
         QTest::addRow("bad key") << QByteArray("[A]\nmy key = 1\n")
-                                 << "Options.dat, line 2: \"my key\" is not a key name";
+                                 << "Options.dat, строка 2: «my key» — не имя ключа";
         QTest::addRow("not UTF-8") << QByteArray("[A]\nName = \xff\xfe\n")
-                                   << "Options.dat, line 2: the line is not UTF-8 text";
+                                   << "Options.dat, строка 2: строка не в кодировке UTF-8";
         QTest::addRow("zero byte") << QByteArray("[A]\nName = a\0b\n", 15)
-                                   << "Options.dat, line 2: the line holds a zero byte";
+                                   << "Options.dat, строка 2: в строке нулевой байт";
         QTest::addRow("line too long") << (QByteArray("[A]\nName = ") + QByteArray(2000, 'x'))
-                                       << "Options.dat, line 2: the line is longer than 1024 bytes";
-        QTest::addRow("file too large") << QByteArray(OptionsFile::MaxBytes + 1, '\n')
-                                        << "Options.dat: 262145 bytes, more than the 262144";
+                                       << "Options.dat, строка 2: строка длиннее 1024 байт";
+        QTest::addRow("file too large")
+            << QByteArray(OptionsFile::MaxBytes + 1, '\n') << "Options.dat: 262145 байт, больше 262144";
     }
     void optionsFaultsNameTheLine()
     {
@@ -114,32 +114,32 @@ private Q_SLOTS:
         const QString face = QStringLiteral("face.png");
 
         QTest::addRow("truncated ZIP") << true << goodZip.left(goodZip.size() / 2) << fx::Files {}
-                                       << "Wood.asz: not a readable ZIP archive";
-        QTest::addRow("empty file") << true << QByteArray("") << fx::Files {}
-                                    << "Wood.asz: the file is empty";
+                                       << "Wood.asz: это не читаемый архив ZIP";
+        QTest::addRow("empty file") << true << QByteArray("") << fx::Files {} << "Wood.asz: файл пуст";
         QTest::addRow("text, not a ZIP") << true << QByteArray("[PANEL]\nColor = #000000\n") << fx::Files {}
-                                         << "Wood.asz: not a readable ZIP archive";
+                                         << "Wood.asz: это не читаемый архив ZIP";
         QTest::addRow("ZIP without Options.dat")
-            << true << fx::zip(with(options, {})) << fx::Files {} << "Wood.asz: \"Options.dat\" is missing";
+            << true << fx::zip(with(options, {})) << fx::Files {} << "Wood.asz: нет файла «Options.dat»";
         QTest::addRow("bad colour")
             << true << fx::zip(with(options, fx::options().replace("#304050", "#30405G"))) << fx::Files {}
-            << "Wood.asz: Options.dat, line 11: \"Color\" in [BUTTON] is \"#30405G\", not a "
-               "colour of the form #RRGGBB";
+            << "Wood.asz: Options.dat, строка 11: «Color» в [BUTTON] равно «#30405G», а не "
+               "цвету вида #RRGGBB";
         QTest::addRow("missing section")
             << true << fx::zip(with(options, fx::options().replace("[FRAME]", "[FRAMES]"))) << fx::Files {}
-            << "Wood.asz: Options.dat: the section [FRAME] is missing";
+            << "Wood.asz: Options.dat: нет раздела [FRAME]";
         QTest::addRow("missing image")
             << true << fx::zip(with(face, {})) << fx::Files {}
-            << "Wood.asz: Options.dat, line 13: image \"face.png\" of \"Image\" in [BUTTON] "
-               "is missing from the skin";
-        QTest::addRow("image that is not an image") << true << fx::zip(with(face, "GIF89a, or so it says"))
-                                                    << fx::Files {} << "Wood.asz: face.png: not a PNG image";
+            << "Wood.asz: Options.dat, строка 13: рисунка «face.png» из «Image» в [BUTTON] "
+               "нет в скине";
+        QTest::addRow("image that is not an image")
+            << true << fx::zip(with(face, "GIF89a, or so it says")) << fx::Files {}
+            << "Wood.asz: face.png: это не рисунок PNG";
         QTest::addRow("image too large") << true << fx::zip(with(face, fx::png(4096, 1))) << fx::Files {}
-                                         << "Wood.asz: face.png: the image is 4096 x 1 pixels, more than";
+                                         << "Wood.asz: face.png: рисунок 4096 x 1 пикселей, больше";
         // Pixels, not packed bytes: one colour packs a million pixels into a few kilobytes.
         QTest::addRow("image of more pixels than a skin's image may have")
             << true << fx::zip(with(face, fx::png(1025, 1024))) << fx::Files {}
-            << "Wood.asz: face.png: the image is 1025 x 1024 pixels, more than the 1048576 pixels";
+            << "Wood.asz: face.png: рисунок 1025 x 1024 пикселей, больше 1048576 пикселей";
         fx::Files large = with(options,
             fx::options(
                 "HoverImage = a.png\nPressedImage = b.png\nFocusedImage = c.png\nDisabledImage = d.png\n"));
@@ -147,34 +147,34 @@ private Q_SLOTS:
             large.append({ QString::fromLatin1(name), fx::png(1024, 1024) });
         QTest::addRow("images of more pixels than a skin may have in all")
             << true << fx::zip(large) << fx::Files {}
-            << "Wood.asz: d.png: with this image the skin's images have 4194368 pixels, more than the "
+            << "Wood.asz: d.png: с этим рисунком в рисунках скина 4194368 пикселей, больше "
                "4194304";
         QTest::addRow("image name leaving the skin")
             << true << fx::zip(with(options, fx::options().replace("face.png", "../face.png")))
             << fx::Files {}
-            << "Wood.asz: Options.dat, line 13: \"Image\" in [BUTTON] is \"../face.png\", not a plain file "
-               "name";
+            << "Wood.asz: Options.dat, строка 13: «Image» в [BUTTON] равно «../face.png», а не простому "
+               "имени файла";
         QTest::addRow("slices cut away the middle")
             << true << fx::zip(with(options, fx::options().replace("Slices = 2 2 2 2", "Slices = 4 4 4 4")))
             << fx::Files {}
-            << "Wood.asz: Options.dat, line 14: the slices of [BUTTON] leave nothing in the middle";
+            << "Wood.asz: Options.dat, строка 14: разрезы «Slices» раздела [BUTTON] не оставляют середины";
         QTest::addRow("1 GB entry claimed by the ZIP header")
             << true << fx::claimSize(goodZip, "face.png", 1u << 30) << fx::Files {}
-            << "Wood.asz: face.png: the entry claims 1073741824 bytes, more than the 4194304";
+            << "Wood.asz: face.png: по заголовку архива в файле 1073741824 байт, больше 4194304";
         QTest::addRow("entry larger than a skin's file may be")
             << true << fx::zip(with(face, QByteArray(5 * 1024 * 1024, '\0'))) << fx::Files {}
-            << "Wood.asz: face.png: the entry claims 5242880 bytes";
+            << "Wood.asz: face.png: по заголовку архива в файле 5242880 байт";
         QTest::addRow("header claims fewer bytes than the entry unpacks to")
             << true << fx::claimSize(fx::zip(with(face, QByteArray(1024 * 1024, '\0'))), "face.png", 100)
-            << fx::Files {} << "Wood.asz: face.png: the entry unpacks to";
+            << fx::Files {} << "Wood.asz: face.png: файл распаковывается в";
 
         QTest::addRow("folder without Options.dat")
-            << false << QByteArray() << with(options, {}) << "Wood: \"Options.dat\" is missing";
+            << false << QByteArray() << with(options, {}) << "Wood: нет файла «Options.dat»";
         QTest::addRow("folder, bad colour")
             << false << QByteArray() << with(options, fx::options().replace("#F8F0E0", "F8F0E0"))
-            << "Wood/Options.dat, line 16: \"Color\" in [EDIT] is \"F8F0E0\"";
+            << "Wood/Options.dat, строка 16: «Color» в [EDIT] равно «F8F0E0»";
         QTest::addRow("folder, missing image")
-            << false << QByteArray() << with(face, {}) << "Wood/Options.dat, line 13: image \"face.png\"";
+            << false << QByteArray() << with(face, {}) << "Wood/Options.dat, строка 13: рисунка «face.png»";
     }
     void damagedSkinsSayWhatIsWrong()
     {
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(errorOf([&] {
             SkinFiles::openPacked(fifo);
-        }).endsWith(QStringLiteral("Wood.asz: not a regular file")));
+        }).endsWith(QStringLiteral("Wood.asz: это не обычный файл")));
 
         QVERIFY(fx::writeFolder(dir.filePath(QStringLiteral("Wood")), fx::goodFiles()));
         QFile::remove(dir.filePath(QStringLiteral("Wood/face.png")));
@@ -215,7 +215,7 @@ private Q_SLOTS:
         const QString got = errorOf([&] {
             loadSkin(SkinLocation { dir.filePath(QStringLiteral("Wood")), false }, {});
         });
-        QVERIFY2(got.endsWith(QStringLiteral("face.png: not a regular file")), qPrintable(got));
+        QVERIFY2(got.endsWith(QStringLiteral("face.png: это не обычный файл")), qPrintable(got));
     }
 
     void packedAndUnpackedReadAlike()

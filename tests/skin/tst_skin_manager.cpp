@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("active");
         QTest::addColumn<int>("errors");
         QTest::addColumn<QString>("message"); // what each error box says
-        const QString damaged = QStringLiteral("Wood.asz: not a readable ZIP archive");
+        const QString damaged = QStringLiteral("Wood.asz: это не читаемый архив ZIP");
         QTest::addRow("stored folder wins")
             << int(Packed) << int(Packed) << "stored/Wood.asz" << true << 0 << QString();
         QTest::addRow("stored unpacked wins")
@@ -75,7 +75,7 @@ private Q_SLOTS:
             << int(Damaged) << int(Packed) << "" << false << 1 << damaged;
         QTest::addRow("too many pixels in the program folder")
             << int(None) << int(TooManyPixels) << "" << false << 1
-            << QStringLiteral("face.png: the image is 2048 x 2048 pixels, more than the 1048576 pixels");
+            << QStringLiteral("face.png: рисунок 2048 x 2048 пикселей, больше 1048576 пикселей");
     }
     void lookupOrder()
     {

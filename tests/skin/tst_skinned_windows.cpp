@@ -10,12 +10,15 @@
 #include "skin/skin_style.h"
 #include "skin/window_frame.h"
 #include "splash/tlogo.h"
+#include "support/contrast.h"
 #include "support/skin_fixture.h"
 #include "support/test_main.h"
 #include "support/viewer_parts.h"
 #include "window_set/window_set.h"
 
 #include <QCursor>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -24,6 +27,8 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <algorithm>
 
 using handbook::FrameButton;
 using handbook::WindowFrame;
@@ -326,35 +331,99 @@ private Q_SLOTS:
 
     void resultRowsKeepTheirHeight() { QCOMPARE(m_rowHeights, QList<int>({ 16, 16 })); }
 
-    void dialogsTakeTheSkinsColours_data()
+    // The toolkit's dialogs and menus wear none of the skin: the window system's frame, the
+    // plain palette, the base style's drawing, and text on a plain surface that reads well.
+    void dialogsAndMenusWearNoSkin_data()
     {
-        QTest::addColumn<bool>("print");
-        QTest::addRow("error box") << false;
-        QTest::addRow("print dialog") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("error box") << QStringLiteral("error box");
+        QTest::addRow("print dialog") << QStringLiteral("print dialog");
+        QTest::addRow("context menu") << QStringLiteral("menu");
     }
-    void dialogsTakeTheSkinsColours()
+    void dialogsAndMenusWearNoSkin()
     {
-        QFETCH(bool, print);
+        QFETCH(QString, kind);
         QPrinter printer;
-        std::unique_ptr<QDialog> dialog;
-        if (print)
-            dialog = std::make_unique<QPrintDialog>(&printer, Form1);
-        else
-            dialog = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("handbook"),
-                QStringLiteral("message"), QMessageBox::Ok, Form1);
-        dialog->ensurePolished();
-        const handbook::Skin &skin = *Form1->sSkinManager1().skin();
-        QCOMPARE(
-            dialog->palette().color(QPalette::Button), skin.section(QStringLiteral("BUTTON")).normal.color);
-        QCOMPARE(dialog->palette().color(QPalette::WindowText),
-            skin.section(QStringLiteral("PANEL")).normal.textColor);
-        QCOMPARE(dialog->palette().color(QPalette::Base), skin.section(QStringLiteral("EDIT")).normal.color);
-        // Its buttons are drawn by the skin's "BUTTON" section.
-        const auto *style = qobject_cast<const handbook::SkinStyle *>(dialog->style());
+        std::unique_ptr<QWidget> window;
+        if (kind == u"print dialog") {
+            window = std::make_unique<QPrintDialog>(&printer, Form1);
+        } else if (kind == u"menu") {
+            auto menu = std::make_unique<QMenu>(Form1);
+            menu->addAction(QStringLiteral("Печать"));
+            menu->addAction(QStringLiteral("Копировать"));
+            window = std::move(menu);
+        } else {
+            window = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("handbook"),
+                QStringLiteral("Cannot open file \"x\". Нет такого файла или каталога"), QMessageBox::Ok,
+                Form1);
+        }
+        window->show();
+        QVERIFY(waitExposed(window.get()));
+        QVERIFY(!WindowFrame::of(window.get()));
+        QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+        const QPalette plain = QApplication::palette();
+        for (QPalette::ColorRole role :
+            { QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::Base })
+            QCOMPARE(window->palette().color(role), plain.color(role));
+        QVERIFY(window->palette().window().texture().isNull());
+        const auto *style = qobject_cast<const handbook::SkinStyle *>(window->style());
         QVERIFY(style);
-        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-        QVERIFY(!buttons.isEmpty());
-        QCOMPARE(style->sectionOf(buttons.first())->name, QStringLiteral("BUTTON"));
+        QVERIFY(!style->sectionOf(window.get()));
+        for (const QWidget *child : window->findChildren<QWidget *>())
+            QVERIFY2(!style->sectionOf(child), child->metaObject()->className());
+
+        // Under the text: one plain background colour, and the text stands out from it.
+        QWidget *text = window.get();
+        if (kind != u"menu") {
+            const QList<QLabel *> labels = window->findChildren<QLabel *>();
+            const auto it = std::find_if(labels.cbegin(), labels.cend(),
+                [](const QLabel *label) { return label->isVisible() && !label->text().isEmpty(); });
+            QVERIFY(it != labels.cend());
+            text = *it;
+        }
+        const QImage shot = text->grab().toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        }
+        const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+        QVERIFY2(counts.value(background) * 2 > shot.width() * shot.height(),
+            qPrintable(QStringLiteral("the commonest colour covers only %1 of %2 pixels")
+                           .arg(counts.value(background))
+                           .arg(shot.width() * shot.height())));
+        double darkest = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            darkest = std::min(darkest, contrast::luminance(QColor(it.key())));
+        QVERIFY2(contrast::ratio(contrast::luminance(QColor(background)), darkest) >= 7,
+            qPrintable(QString::number(contrast::ratio(contrast::luminance(QColor(background)), darkest))));
+    }
+
+    // The keyboard focus is marked plainly on the skin's surfaces too: the toolbar's wood, the
+    // light fields and lists.
+    void focusIsPlainOnTheSkin_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *name : { "sBitBtn4", "sTreeView1", "sEdit1", "sListBox1" })
+            QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
+    void focusIsPlainOnTheSkin()
+    {
+        QFETCH(QString, control);
+        auto *widget = Form1->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QWidget *start = Form1->ui().sBitBtn1;
+        start->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(start->hasFocus());
+        const QImage without = widget->grab().toImage();
+        for (int i = 0; i < 20 && !widget->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(widget->hasFocus());
+        const QString edge = contrast::unmarkedEdge(without, widget->grab().toImage());
+        Form1->setAttribute(Qt::WA_KeyboardFocusChange, false); // later tests see no keyboard use
+        QVERIFY2(edge.isEmpty(), qPrintable(QStringLiteral("no plain focus mark at the %1 edge").arg(edge)));
     }
 
     // Raised, lit under the mouse, sunk while pressed, ringed with the keyboard focus: four looks.
@@ -453,11 +522,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QByteArray wood = woodSkin();
-        QTest::addRow("truncated") << wood.left(wood.size() / 3) << "Wood.asz: not a readable ZIP archive";
+        QTest::addRow("truncated") << wood.left(wood.size() / 3) << "Wood.asz: это не читаемый архив ZIP";
         QTest::addRow("bad colour") << skinfixture::zip(
             { { QStringLiteral("Options.dat"), skinfixture::options().replace("#102030", "#10203") },
                 { QStringLiteral("face.png"), skinfixture::png() } })
-                                    << "Wood.asz: Options.dat, line 5: \"Color\" in [PANEL] is \"#10203\"";
+                                    << "Wood.asz: Options.dat, строка 5: «Color» в [PANEL] равно «#10203»";
     }
     void damagedSkinLeavesTheProgramUnskinned()
     {

@@ -1,9 +1,13 @@
-// Takes the screenshots of the skinned program for docs/: the main window with both panes shown
-// (a word searched, a topic open) and the help window. Runs the program's own start-up on the
-// sample handbook, with the Wood skin beside this executable as beside the program.
-//   handbook_screenshots <output folder>        (under an X server: make screenshots)
+// Takes the screenshots of the program for docs/: the main window with both panes shown (a word
+// searched, a topic open) and the help window. Runs the program's own start-up on the sample
+// handbook, with the Wood skin beside this executable as beside the program, or (the copy in
+// plain/) with none.
+//   handbook_screenshots <output folder> [--name-suffix S] [--main-only] [--fill-screen]
+// writes main-window<S>.png and help-window<S>.png; --fill-screen lays the main window over the
+// whole screen, as a reader of a small screen would (make screenshots, under an X server).
 
 #include "app/application.h"
+#include "app/quiet_log.h"
 #include "app/startup.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
@@ -65,21 +69,34 @@ bool shoot(QWidget *window, const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: handbook_screenshots <output folder>\n");
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool mainOnly = args.removeAll(QStringLiteral("--main-only")) > 0;
+    const bool fillScreen = args.removeAll(QStringLiteral("--fill-screen")) > 0;
+    QString suffix;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--name-suffix")); at >= 0 && at + 1 < args.size()) {
+        suffix = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr,
+            "usage: handbook_screenshots <output folder> [--name-suffix S] [--main-only] [--fill-screen]\n");
         return 2;
     }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString out = QDir(args.first()).absolutePath();
     QDir().mkpath(out);
+    handbook::quietEngineLog();
     handbook::PageViewer::prepareProcess();
     handbook::HandbookApplication app(argc, argv);
     if (!QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)))
         return 1;
 
     handbook::createWindowSet();
-    if (!Form1->sSkinManager1().isActive())
-        std::fprintf(stderr, "handbook_screenshots: the skin is not active\n");
+    std::printf("%s\n", Form1->sSkinManager1().isActive() ? "skinned" : "without a skin");
     QWebEngineView *mainView = Form1->ui().WebBrowser1->findChild<QWebEngineView *>();
+    if (fillScreen)
+        Form1->setGeometry(Form1->screen()->availableGeometry()); // no window manager: no frame of its own
     Form1->show();
     if (!waitUntil([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); }, 10000))
         return 1;
@@ -97,7 +114,11 @@ int main(int argc, char **argv)
     loadedOnce(mainView);
     ui.sEdit1->setFocus();
     settle(1500);
-    bool ok = shoot(Form1, out + QStringLiteral("/main-window.png"));
+    bool ok = shoot(Form1, out + QStringLiteral("/main-window%1.png").arg(suffix));
+    if (mainOnly) {
+        handbook::releaseWindowSet();
+        return ok ? 0 : 1;
+    }
 
     QWebEngineView *helpView = Form3->ui().WebBrowser1->findChild<QWebEngineView *>();
     Form3->ShowOnTop(Form1);
@@ -109,7 +130,7 @@ int main(int argc, char **argv)
     Form3->sTreeView1Click();
     loadedOnce(helpView);
     settle(1500);
-    ok = shoot(Form3, out + QStringLiteral("/help-window.png")) && ok;
+    ok = shoot(Form3, out + QStringLiteral("/help-window%1.png").arg(suffix)) && ok;
 
     handbook::releaseWindowSet();
     return ok ? 0 : 1;
