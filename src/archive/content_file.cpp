@@ -40,10 +40,10 @@ ContentFileBytes openFailed(int error)
 // The one loop of both readers: `space(done, want)` gives room for the next chunk, `take` is told
 // what arrived there.
 template <typename Space, typename Take>
-ContentFileBytes readBounded(
-    const QString &path, const std::stop_token &stop, qint64 limit, Space space, Take take)
+ContentFileBytes readBounded(const QString &path, const QString &folder, const std::stop_token &stop,
+    qint64 limit, Space space, Take take)
 {
-    RegularFile file(path);
+    RegularFile file(path, folder);
     if (!file.isOpen())
         return openFailed(file.error());
     if (file.size() > limit)
@@ -100,7 +100,10 @@ QString stoppedReason()
     return QStringLiteral("Чтение прервано.");
 }
 
-ContentFileBytes readContentFile(const QString &path, const std::stop_token &stop, qint64 limit)
+namespace {
+
+ContentFileBytes readWhole(
+    const QString &path, const QString &folder, const std::stop_token &stop, qint64 limit)
 {
     QByteArray bytes;
     auto space = [&](qint64 size, qint64 done, qint64 want) {
@@ -110,12 +113,24 @@ ContentFileBytes readContentFile(const QString &path, const std::stop_token &sto
         bytes.resize(static_cast<qsizetype>(done + want));
         return bytes.data() + done;
     };
-    ContentFileBytes read = readBounded(path, stop, limit, space, [](const char *, qsizetype) {});
+    ContentFileBytes read = readBounded(path, folder, stop, limit, space, [](const char *, qsizetype) {});
     if (read.ok()) {
         bytes.resize(static_cast<qsizetype>(read.size));
         read.bytes = std::move(bytes);
     }
     return read;
+}
+
+} // namespace
+
+ContentFileBytes readContentFile(const QString &path, const std::stop_token &stop, qint64 limit)
+{
+    return readWhole(path, QString(), stop, limit);
+}
+
+ContentFileBytes readContentFileWithin(const QString &path, const QString &folder, qint64 limit)
+{
+    return readWhole(path, folder, {}, limit);
 }
 
 ContentFileBytes readContentFile(const QString &path, const std::function<void(QByteArrayView)> &consume,
@@ -126,7 +141,7 @@ ContentFileBytes readContentFile(const QString &path, const std::function<void(Q
         chunk.resize(static_cast<qsizetype>(want));
         return chunk.data();
     };
-    return readBounded(path, stop, limit, space,
+    return readBounded(path, QString(), stop, limit, space,
         [&](const char *data, qsizetype got) { consume(QByteArrayView(data, got)); });
 }
 

@@ -49,6 +49,12 @@ QString stoppedReason();
 ContentFileBytes readContentFile(
     const QString &path, const std::stop_token &stop = {}, qint64 limit = kMaxContentFile);
 
+// As readContentFile, and the file read must lie within `folder` (absolute and canonical), told
+// by the opened file: a name that leads out of it by a link, even one swapped in after a check
+// by name, is not read (CannotOpen).
+ContentFileBytes readContentFileWithin(
+    const QString &path, const QString &folder, qint64 limit = kMaxContentFile);
+
 // As readContentFile, but hands the bytes to `consume` chunk by chunk and keeps none of them.
 ContentFileBytes readContentFile(const QString &path, const std::function<void(QByteArrayView)> &consume,
     const std::stop_token &stop = {}, qint64 limit = kMaxContentFile);

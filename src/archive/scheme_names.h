@@ -16,4 +16,11 @@ inline QString pageHost()
     return QStringLiteral("pages");
 }
 
+// The host the handbook's plain local files (the start page, its pictures and styles) are served
+// under, a separate origin from the archives: "handbook://files/<absolute path>".
+inline QString filesHost()
+{
+    return QStringLiteral("files");
+}
+
 } // namespace handbook

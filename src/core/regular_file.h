@@ -12,6 +12,10 @@ class RegularFile final
 {
 public:
     explicit RegularFile(const QString &path);
+    // As above, and the file opened must lie within `folder` (an absolute, canonical path), told
+    // by the opened file itself: a name swapped for a link that leads out after any check by
+    // name opens nothing (EACCES).
+    RegularFile(const QString &path, const QString &folder);
     ~RegularFile();
     Q_DISABLE_COPY_MOVE(RegularFile)
 

@@ -1,6 +1,7 @@
 // Opening and reading a content file with POSIX calls: stat() first, so that a device is not
 // even opened; open() with O_NONBLOCK, so that a FIFO never blocks; fstat() on the opened
-// descriptor to accept regular files only; read() retried on EINTR.
+// descriptor to accept regular files only; the descriptor's own path (/proc/self/fd) for the
+// folder it must lie in; read() retried on EINTR.
 // Windows counterpart: regular_file_win.cpp, with CreateFileW (FILE_SHARE_READ |
 // FILE_SHARE_WRITE | FILE_SHARE_DELETE), GetFileType() == FILE_TYPE_DISK and no directory
 // attribute in place of the regular-file checks, ReadFile(), and
@@ -11,6 +12,7 @@
 #include "core/system_reason.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -33,6 +35,10 @@ int kindError(const struct stat &status)
 } // namespace
 
 RegularFile::RegularFile(const QString &path)
+    : RegularFile(path, QString())
+{ }
+
+RegularFile::RegularFile(const QString &path, const QString &folder)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0')) {
@@ -58,6 +64,14 @@ RegularFile::RegularFile(const QString &path)
         m_error = errno;
     else
         m_error = kindError(status);
+    if (m_error == 0 && !folder.isEmpty()) {
+        // Where the opened file is, not where its name led when it was looked at.
+        const QString opened
+            = QFileInfo(QStringLiteral("/proc/self/fd/") + QString::number(fd)).canonicalFilePath();
+        const QString root = folder.endsWith(u'/') ? folder : folder + u'/';
+        if (opened.isEmpty() || !opened.startsWith(root))
+            m_error = EACCES;
+    }
     if (m_error != 0) {
         ::close(fd);
         return;

@@ -89,8 +89,8 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     if (!isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
         return true;
-    if (url.isLocalFile()) {
-        const QString asked = url.toLocalFile();
+    if (url.isLocalFile() || PageServer::isPlainFileUrl(url)) {
+        const QString asked = m_server.localPathOf(url);
         const QString local = resolveIgnoringCase(asked);
         // The viewer opens any file it is asked to; a page's link or script only those of the
         // handbook's folders.
@@ -108,8 +108,9 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
             load(ArchiveStore::refusedUrl(info.fileName()));
             return false;
         }
-        if (local != asked && info.exists()) {
-            load(withFragment(QUrl::fromLocalFile(local), url));
+        const QUrl served = PageServer::plainFileUrl(local);
+        if (info.exists() && (local != asked || served.scheme() != url.scheme())) {
+            load(withFragment(served, url));
             return false;
         }
         return true;
@@ -124,7 +125,7 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
             return false;
         }
         if (target.kind == PageTarget::Kind::LocalFile) {
-            load(withFragment(QUrl::fromLocalFile(target.localPath), url));
+            load(withFragment(PageServer::plainFileUrl(target.localPath), url));
             return false;
         }
         if (target.kind == PageTarget::Kind::Web) {

@@ -16,6 +16,16 @@ bool isPageUrl(const QUrl &url)
     return url.scheme() == pageScheme() && url.host() == pageHost();
 }
 
+bool isPlainFileUrl(const QUrl &url)
+{
+    return url.scheme() == pageScheme() && url.host() == filesHost();
+}
+
+QString localPathOf(const QUrl &url)
+{
+    return isPlainFileUrl(url) ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
+}
+
 } // namespace
 
 PageRequestGuard::PageRequestGuard(const ArchiveStore &store, QObject *parent)
@@ -49,9 +59,7 @@ bool PageRequestGuard::allows(
         using Kind = PageTarget::Kind;
         return target.kind == Kind::Part || target.kind == Kind::Root;
     }
-    if (url.scheme() == pageScheme())
-        return false; // only a page of the same archive may read its parts
-    if (firstParty.isLocalFile()) {
+    if (isPlainFileUrl(firstParty) || firstParty.isLocalFile()) {
         // A local HTML page of the handbook (the start page): the pictures, styles and frames of
         // its own folder and below, but no file read by its scripts. (The engine's own switch for
         // the latter, "local content can access file URLs", refuses the pictures too.)
@@ -59,11 +67,21 @@ bool PageRequestGuard::allows(
         if (type == Info::ResourceTypeXhr || type == Info::ResourceTypePing
             || type == Info::ResourceTypeCspReport || type == Info::ResourceTypePluginResource)
             return false;
-        // Regular files only: the engine would wait for a FIFO's writer or read a device for ever.
-        const QString pageFolder = QFileInfo(firstParty.toLocalFile()).absolutePath();
-        return url.isLocalFile() && url.host().isEmpty() && liesWithin(url.toLocalFile(), pageFolder)
-            && liesWithin(url.toLocalFile(), workingRoot()) && QFileInfo(url.toLocalFile()).isFile();
+        // A page served under the files host reads only that host: the scheme reads each file
+        // from its own descriptor, checked there (regular, within the working folder), so this
+        // check by name only keeps the page to its folder. A file URL the engine opens by itself
+        // (a page the reader opened outside the handbook's folders): regular files only, since
+        // the engine would wait for a FIFO's writer or read a device for ever.
+        const bool served = isPlainFileUrl(firstParty);
+        if (served ? !isPlainFileUrl(url) : (!url.isLocalFile() || !url.host().isEmpty()))
+            return false;
+        const QString path = localPathOf(url);
+        const QString pageFolder = QFileInfo(localPathOf(firstParty)).absolutePath();
+        return liesWithin(path, pageFolder) && liesWithin(path, workingRoot())
+            && (served || QFileInfo(path).isFile());
     }
+    if (url.scheme() == pageScheme())
+        return false; // only a page of the same archive may read its parts
     return true;
 }
 

@@ -1,10 +1,15 @@
 #include "viewer/page_scheme_handler.h"
 
 #include "archive/archive_store.h"
+#include "archive/content_file.h"
+#include "archive/scheme_names.h"
 #include "archive/served_archive.h"
+#include "core/paths.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFutureWatcher>
+#include <QMimeDatabase>
 #include <QWebEngineUrlRequestJob>
 #include <QtConcurrent>
 
@@ -53,7 +58,29 @@ PageSchemeHandler::~PageSchemeHandler()
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    answer(job);
+    if (job->requestUrl().host() == filesHost())
+        answerFile(job);
+    else
+        answer(job);
+}
+
+void PageSchemeHandler::answerFile(QWebEngineUrlRequestJob *job)
+{
+    // Read from the descriptor this handler opened, checked there: regular, within the working
+    // folder, bounded; a name swapped meanwhile for a link that leads out or for a FIFO gives
+    // the viewer's own page saying why (no picture, for a picture). The plain pages of a
+    // handbook are small: read at once.
+    const QString path = job->requestUrl().path(QUrl::FullyDecoded);
+    const ContentFileBytes file = readContentFileWithin(path, workingRoot(), kMaxPlainFile);
+    if (!file.ok()) {
+        reply(job,
+            *ServedArchive::failure(QFileInfo(path).fileName(), file.error())->part(QStringLiteral("/")));
+        return;
+    }
+    auto *buffer = new QBuffer(job);
+    buffer->setData(file.bytes);
+    job->reply(
+        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1(), buffer);
 }
 
 void PageSchemeHandler::answer(QWebEngineUrlRequestJob *job)

@@ -17,9 +17,9 @@ class ArchiveStore;
 class ServedArchive;
 
 // Answers the page scheme: the parts of the archives in its profile's store, unpacked off the GUI
-// thread; links to other archives as redirects. It never answers with the bytes
-// of a file that is no part of an archive. Destroying it stops the unpacking under way and fails
-// the requests still waiting; it returns once the pool's threads have noticed the stop.
+// thread; links to other archives as redirects; and, under its files host, the plain local files
+// of the working folder, read from a descriptor of its own. Destroying it stops the unpacking under way and
+// fails the requests still waiting; it returns once the pool's threads have noticed the stop.
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -30,8 +30,12 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
+    // Larger plain local files are not served.
+    static constexpr qint64 kMaxPlainFile = 64LL * 1024 * 1024;
+
 private:
     void answer(QWebEngineUrlRequestJob *job);
+    void answerFile(QWebEngineUrlRequestJob *job);
     void unpack(const QString &key);
     void unpacked(const QString &key);
 

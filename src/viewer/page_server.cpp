@@ -51,20 +51,40 @@ QUrl PageServer::urlFor(const QString &localPath)
     const QString path = resolveIgnoringCase(QFileInfo(localPath).absoluteFilePath());
     if (isArchiveName(path))
         return m_store.urlFor(path);
-    return QUrl::fromLocalFile(path);
+    return plainFileUrl(path);
+}
+
+QUrl PageServer::plainFileUrl(const QString &path)
+{
+    // Served from the handler's own descriptor when it is a file of the handbook's folders; a
+    // folder, or a file elsewhere the reader asked for, is the engine's to open.
+    if (!liesWithin(path, workingRoot()) || !QFileInfo(path).isFile())
+        return QUrl::fromLocalFile(path);
+    QUrl url;
+    url.setScheme(pageScheme());
+    url.setHost(filesHost());
+    url.setPath(path, QUrl::DecodedMode);
+    return url;
+}
+
+bool PageServer::isPlainFileUrl(const QUrl &url)
+{
+    return url.scheme() == pageScheme() && url.host() == filesHost();
 }
 
 QString PageServer::localPathOf(const QUrl &url) const
 {
     if (url.isLocalFile())
         return url.toLocalFile();
+    if (isPlainFileUrl(url))
+        return url.path(QUrl::FullyDecoded);
     return m_store.pathOf(m_store.resolve(url).key);
 }
 
 QString PageServer::readerAddressOf(const QUrl &url) const
 {
-    if (url.isLocalFile())
-        return QDir::toNativeSeparators(resolveIgnoringCase(url.toLocalFile()));
+    if (url.isLocalFile() || isPlainFileUrl(url))
+        return QDir::toNativeSeparators(resolveIgnoringCase(localPathOf(url)));
     if (url.scheme() != pageScheme())
         return url.toString(QUrl::FullyDecoded);
     const PageTarget target = m_store.resolve(url);

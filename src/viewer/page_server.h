@@ -25,8 +25,13 @@ public:
     ArchiveStore &store() { return m_store; }
 
     // The URL at which a view shows the file at a local path: an archive through the page
-    // scheme, any other file as a file URL.
+    // scheme, any other file of the handbook's folders under the scheme's files host, anything
+    // else as a file URL.
     QUrl urlFor(const QString &localPath);
+    // The URL of a file that is no archive: plainFileUrl for an absolute, resolved path;
+    // isPlainFileUrl for a URL of the files host.
+    static QUrl plainFileUrl(const QString &path);
+    static bool isPlainFileUrl(const QUrl &url);
     // The local file a URL of a view stands for, the reverse of urlFor; empty if none.
     QString localPathOf(const QUrl &url) const;
     // The address a reader can use elsewhere for a link of a view: the file's own path for a

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void files_data();
     void files();
     void stopped();
+    void within_data();
+    void within();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -51,6 +54,14 @@ void tst_ContentFile::initTestCase()
     QVERIFY(sparse.open(QIODevice::WriteOnly));
     QVERIFY(sparse.resize(kMaxContentFile + 1));
     sparse.close();
+
+    // A folder a file must lie in, and names in it that lead out.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("inside/sub")));
+    QVERIFY(QFile::copy(path(QStringLiteral("page.mht")), path(QStringLiteral("inside/page.htm"))));
+    QVERIFY(QFile::link(path(QStringLiteral("inside/page.htm")), path(QStringLiteral("inside/alias.htm"))));
+    QVERIFY(QFile::link(path(QStringLiteral("page.mht")), path(QStringLiteral("inside/out.htm"))));
+    QVERIFY(QFile::link(m_dir.path(), path(QStringLiteral("inside/up"))));
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("inside/fifo.htm"))).constData(), 0600) == 0);
 }
 
 void tst_ContentFile::files_data()
@@ -127,6 +138,37 @@ void tst_ContentFile::stopped()
     const ContentFileBytes read = readContentFile(path(QStringLiteral("page.mht")), stop.get_token());
     QVERIFY(!read.ok());
     QVERIFY(read.bytes.isEmpty());
+}
+
+void tst_ContentFile::within_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error"); // empty when read
+
+    QTest::addRow("a file in the folder") << QStringLiteral("inside/page.htm") << QString();
+    QTest::addRow("a link to a file in the folder") << QStringLiteral("inside/alias.htm") << QString();
+    QTest::addRow("a link to a file outside")
+        << QStringLiteral("inside/out.htm") << QStringLiteral("не удаётся открыть");
+    QTest::addRow("a linked folder on the way out")
+        << QStringLiteral("inside/up/page.mht") << QStringLiteral("не удаётся открыть");
+    QTest::addRow("dot segments out")
+        << QStringLiteral("inside/sub/../../page.mht") << QStringLiteral("не удаётся открыть");
+    QTest::addRow("a FIFO in the folder") << QStringLiteral("inside/fifo.htm") << QStringLiteral("канал");
+}
+
+void tst_ContentFile::within()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    const ContentFileBytes read
+        = readContentFileWithin(path(name), QFileInfo(path(QStringLiteral("inside"))).canonicalFilePath());
+    if (error.isEmpty()) {
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read.bytes.size(), 3000);
+    } else {
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(error), qPrintable(read.error()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ContentFile)

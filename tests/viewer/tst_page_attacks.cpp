@@ -224,6 +224,10 @@ void tst_PageAttacks::initTestCase()
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(content(QStringLiteral("teoria/picture.png"))));
+    // A picture of the folder that is a link to one outside it.
+    QVERIFY(picture.save(outside() + QStringLiteral("/secret.png")));
+    QVERIFY(
+        QFile::link(outside() + QStringLiteral("/secret.png"), content(QStringLiteral("teoria/out.png"))));
     QVERIFY(QDir::setCurrent(m_root.filePath(QStringLiteral("content"))));
 
     // Where the viewer shows the other archive: a URL a script could guess.
@@ -342,7 +346,8 @@ finish([p, get('inside.txt'), get('file://%OUTSIDE%/secret.txt'), get('file://%O
   get('%OTHER%')]);
 )js"
                                             << "PICTURE-OK";
-    QTest::newRow("start page shows a FIFO and a device") << "special.html" << kProbes + R"js(
+    QTest::newRow("start page shows a FIFO, a device and a link out")
+        << "special.html" << kProbes + R"js(
 function picture(name) {
   return new Promise(function (done) {
     var i = new Image();
@@ -351,14 +356,17 @@ function picture(name) {
     i['src'] = name;
   });
 }
-finish([picture('fifo.png'), picture('zero.png')]);
+finish([picture('fifo.png'), picture('zero.png'), picture('out.png'), picture('picture.png')]);
 )js"
-                                                          << "REFUSED fifo.png|REFUSED zero.png";
+        << "REFUSED fifo.png|REFUSED zero.png|REFUSED out.png|LOADED picture.png";
     QTest::newRow("start page links to a FIFO") << "tofifo.html" << QByteArray("location.href = 'fifo.htm';")
                                                 << "Такой страницы нет в папках справочника.";
+    // The start page is served by the program's scheme: the engine refuses it a file URL at once
+    // and the page stays.
     QTest::newRow("start page navigates to a file outside")
-        << "leave.html" << QByteArray("location.href = 'file://%OUTSIDE%/secret.txt';")
-        << "Такой страницы нет в папках справочника.";
+        << "leave.html"
+        << QByteArray("location.href = 'file://%OUTSIDE%/secret.txt'; window.attackResult = 'STAYED';")
+        << "STAYED";
     QTest::newRow("start page hands a file to an archive in the fragment")
         << "handoff.html" << kProbes + R"js(
 get('file://%OUTSIDE%/secret.txt').then(function (text) {

@@ -167,6 +167,37 @@ void tst_PageRequestGuard::rules_data()
         << int(Info::ResourceTypeImage) << false;
     QTest::newRow("start page: the web") << web << start << int(Info::ResourceTypeImage) << false;
 
+    // The start page as the viewer shows it: served by the scheme from its own descriptor.
+    const auto served = [this](const QString &name) {
+        QUrl url;
+        url.setScheme(QStringLiteral("handbook"));
+        url.setHost(QStringLiteral("files"));
+        url.setPath(content(name), QUrl::DecodedMode);
+        return url.toString();
+    };
+    const QString servedStart = served(QStringLiteral("teoria/INDEX.HTML"));
+    QTest::newRow("served start page: a picture beside it")
+        << served(QStringLiteral("teoria/pic.png")) << servedStart << int(Info::ResourceTypeImage) << true;
+    QTest::newRow("served start page: a frame of its folder")
+        << served(QStringLiteral("teoria/pic.png")) << servedStart << int(Info::ResourceTypeSubFrame) << true;
+    QTest::newRow("served start page: a picture by a link out of the folder")
+        << served(QStringLiteral("teoria/out.png")) << servedStart << int(Info::ResourceTypeImage) << false;
+    QTest::newRow("served start page: a file of another folder of the handbook")
+        << served(QStringLiteral("poisk/notes.txt")) << servedStart << int(Info::ResourceTypeSubFrame)
+        << false;
+    QTest::newRow("served start page: climbing out by dot segments")
+        << served(QStringLiteral("teoria")) + QStringLiteral("/%2E%2E/%2E%2E/outside/secret.txt")
+        << servedStart << int(Info::ResourceTypeImage) << false;
+    QTest::newRow("served start page: a file in the folder by XHR")
+        << served(QStringLiteral("teoria/pic.png")) << servedStart << int(Info::ResourceTypeXhr) << false;
+    QTest::newRow("served start page: the same file as a file URL")
+        << file << servedStart << int(Info::ResourceTypeImage) << false;
+    QTest::newRow("served start page: an archive's part")
+        << below(QStringLiteral("a"), QStringLiteral("/C:/Handbook/pic.png")) << servedStart
+        << int(Info::ResourceTypeImage) << false;
+    QTest::newRow("archive page: a served file")
+        << served(QStringLiteral("teoria/pic.png")) << pageA << int(Info::ResourceTypeImage) << false;
+
     QTest::newRow("web page: an archive's part")
         << below(QStringLiteral("a"), QStringLiteral("/C:/Handbook/pic.png")) << web
         << int(Info::ResourceTypeImage) << false;
