@@ -1,8 +1,8 @@
 # Precompiled headers. Most of a compile here is spent reading Qt's headers (QtWidgets and the web
 # engine's above all), so each library of ours precompiles the Qt headers its own sources include,
-# and the tests share one precompiled header for each set of Qt modules they link (the modules'
-# QT_*_LIB macros decide what QtTest's headers bring in, so tests of different modules cannot share
-# one). Programs of a single source file (the program, the tools, benchmarks, fuzzers) gain nothing
+# and the tests share one precompiled header for each set of Qt modules they link (gcc uses a
+# precompiled header only where the macros defined when it was made are defined the same way, and
+# each module defines its own, QT_WIDGETS_LIB and so on). Programs of a single source file (the program, the tools, benchmarks, fuzzers) gain nothing
 # from one and have none. The lists are read from the sources when CMake configures, so they
 # follow the code by themselves; a header added later only misses the speed-up until the next
 # configure. clang-tidy reads the sources without them (scripts/check-tidy.sh), so a missing
