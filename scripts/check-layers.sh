@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# Checks the direction of the includes between the folders of src/:
-#   core  <-  viewer, search, contents, skin  <-  main_window, help_window, splash  <-  app
-#                                             <-  content_tool
-# A folder may include its own headers and those of the layers below it, nothing above or beside
-# it in the middle layer. The window references (core/window_set.h) are for the windows and the
-# app only. The content tool is a program of its own without windows or a web engine: of the
-# viewer it may use only the archive library (VIEWER_ARCHIVE_HEADERS).
+# Checks the direction of the includes between the folders of src/, one library each (the layers
+# are drawn in docs/architecture.md):
+#   core  <-  archive, contents, search, movie, skin_format  <-  viewer, widgets, skin
+#         <-  main_window, help_window, splash (with window_set)  <-  app
+#   core  <-  archive, contents, search  <-  content_tool
+# A folder may include its own headers and those of the folders listed for it, nothing above or
+# beside it. Whether a folder may include another is told by the folders alone.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
+windows="core archive contents search movie skin_format widgets viewer skin window_set main_window help_window splash"
 allowed() {
     case "$1" in
     core) echo "core" ;;
-    viewer | search | contents | skin) echo "core $1" ;;
-    main_window | help_window | splash) echo "core viewer search contents skin main_window help_window splash" ;;
-    app) echo "core viewer search contents skin main_window help_window splash app" ;;
-    content_tool) echo "core viewer search contents content_tool" ;;
+    archive) echo "core archive" ;;
+    contents | search | movie | skin_format) echo "core $1" ;;
+    window_set) echo "window_set" ;;
+    widgets) echo "core contents search widgets" ;;
+    viewer) echo "core archive viewer" ;;
+    skin) echo "core skin_format skin" ;;
+    main_window | help_window | splash) echo "$windows" ;;
+    app) echo "$windows app" ;;
+    content_tool) echo "core archive contents search content_tool" ;;
     *) echo "" ;;
     esac
 }
-
-# The headers of handbook_mhtml, the viewer's library that needs no web engine.
-VIEWER_ARCHIVE_HEADERS="viewer/mhtml_archive.h viewer/served_archive.h viewer/archive_files.h"
 
 status=0
 for dir in */; do
@@ -45,14 +48,16 @@ for dir in */; do
         if ! grep -qw -- "$folder" <<<"$ok"; then
             echo "src/$file:$line: $dir may not include \"$target\""
             status=1
-        elif [ "$target" = core/window_set.h ] && ! grep -qw -- "$dir" <<<"main_window help_window splash app core"; then
-            echo "src/$file:$line: only the windows and the app may use the window references"
-            status=1
-        elif [ "$dir" = content_tool ] && [ "$folder" = viewer ] && ! grep -qw -- "$target" <<<"$VIEWER_ARCHIVE_HEADERS"; then
-            echo "src/$file:$line: the content tool may use only the viewer's archive library, not \"$target\""
-            status=1
         fi
     done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$dir" || true)
+    # A window definition names the headers of its custom widgets.
+    while IFS=: read -r file line text; do
+        target=$(sed -E 's/.*<header>([^<]*)<\/header>.*/\1/' <<<"$text")
+        if ! grep -qw -- "${target%%/*}" <<<"$ok"; then
+            echo "src/$file:$line: $dir may not include \"$target\""
+            status=1
+        fi
+    done < <(grep -rn --include='*.ui' '<header>' "$dir" || true)
 done
 [ "$status" -eq 0 ] && echo "layers: every include goes down"
 exit "$status"

@@ -22,13 +22,13 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "support/process_memory.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,7 @@ int runChild(int argc, char **argv, bool withSplash)
     std::fflush(stdout);
     const auto report = [&app](const handbook::PageViewer *viewer, const char *what) {
         QObject::connect(
-            handbook::PageViewerTesting::view(*viewer), &QWebEngineView::loadFinished, &app, [what](bool ok) {
+            viewer->findChild<QWebEngineView *>(), &QWebEngineView::loadFinished, &app, [what](bool ok) {
                 std::printf("%s %lld %d\n", what, static_cast<long long>(monotonicNs()), ok ? 1 : 0);
                 std::fflush(stdout);
             });

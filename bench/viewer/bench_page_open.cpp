@@ -174,7 +174,7 @@ int main(int argc, char **argv)
     viewer.show();
     if (!QTest::qWaitForWindowExposed(&viewer))
         return 1;
-    QWebEngineView *view = handbook::PageViewerTesting::view(viewer);
+    QWebEngineView *view = viewer.findChild<QWebEngineView *>();
     auto page = [&](int i, const char *suffix) {
         return dir.filePath(QStringLiteral("page%1.%2").arg(i).arg(QLatin1String(suffix)));
     };

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a skin's "Options.dat": no input may crash or hang; whatever parses is
 // looked up again by every name it holds, as the loader does.
-#include "skin/options_file.h"
-#include "skin/skin_error.h"
+#include "skin_format/options_file.h"
+#include "skin_format/skin_error.h"
 
 #include <cstddef>
 #include <cstdint>

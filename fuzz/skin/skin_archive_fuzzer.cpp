@@ -1,9 +1,9 @@
 // Opens arbitrary bytes as a packed skin and loads it whole, as the skin manager does with
 // "Wood.asz": ZIP reading, the bounded unpacking of entries, "Options.dat" and the PNG images. No
 // input may crash, hang or allocate past the skin's limits.
-#include "skin/skin_error.h"
-#include "skin/skin_files.h"
-#include "skin/skin_loader.h"
+#include "skin_format/skin_error.h"
+#include "skin_format/skin_files.h"
+#include "skin_format/skin_loader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // plain way of doing it (for a zlib movie: unpack it all with qUncompress and compare the
 // length), so that the streaming inflate can neither pass a damaged movie nor refuse a whole one.
 
-#include "splash/movie_file.h"
+#include "movie/movie_file.h"
 
 #include <QByteArray>
 #include <QFile>

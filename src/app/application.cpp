@@ -4,6 +4,7 @@
 #include "app/fonts.h"
 #include "app/translations.h"
 #include "core/errors.h"
+#include "widgets/error_box.h"
 
 namespace handbook {
 

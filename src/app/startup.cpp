@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
 #include "app/application.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 namespace handbook {
 

@@ -1,10 +1,10 @@
 #include "content_tool/content_check.h"
 
+#include "archive/archive_paths.h"
 #include "content_tool/index_check.h"
 #include "content_tool/page_check.h"
 #include "content_tool/program_files.h"
 #include "core/paths.h"
-#include "viewer/archive_files.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -13,52 +13,6 @@
 
 namespace handbook {
 
-namespace {
-
-const std::array<unsigned char, 0x10000> &codesByCharacter()
-{
-    // The program's own decoder says which character each byte stands for.
-    static const std::array<unsigned char, 0x10000> codes = [] {
-        std::array<unsigned char, 0x10000> table {};
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const QString decoded = fromWindows1251(QByteArray(1, char(byte)));
-            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter
-                && decoded.at(0).category() != QChar::Other_Control)
-                table[decoded.at(0).unicode()] = static_cast<unsigned char>(byte);
-        }
-        return table;
-    }();
-    return codes;
-}
-
-} // namespace
-
-Windows1251Writer::Windows1251Writer()
-    : m_codes(codesByCharacter())
-{ }
-
-QByteArray Windows1251Writer::encode(QStringView text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            out += char(c);
-            continue;
-        }
-        if (const unsigned char code = m_codes[c]) {
-            out += char(code);
-            continue;
-        }
-        // A pair of surrogates is one character.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++m_dropped;
-    }
-    return out;
-}
-
 QString searchForm(const QString &line)
 {
     QString form = line.toLower();
@@ -88,17 +42,15 @@ QByteArray squeezed(const QByteArray &line)
 
 IndexText indexTextOf(const PageFile &page)
 {
-    Windows1251Writer writer;
     IndexText text;
     const QString title = page.title();
     text.untitled = title.isEmpty();
-    text.bytes = squeezed(writer.encode(title)) + "\r\n";
+    text.bytes = squeezed(toWindows1251Dropping(title, text.dropped)) + "\r\n";
     for (const QString &line : page.summary.lines) {
-        const QByteArray encoded = squeezed(writer.encode(searchForm(line)));
+        const QByteArray encoded = squeezed(toWindows1251Dropping(searchForm(line), text.dropped));
         if (!encoded.isEmpty())
             text.bytes += encoded + "\r\n";
     }
-    text.dropped = writer.dropped();
     return text;
 }
 

@@ -6,28 +6,11 @@
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <functional>
 
 namespace handbook {
 
 struct PageFile;
-
-// Encodes text into windows-1251, dropping the characters the code page cannot hold (not
-// standing a look-alike or a '?' in for them), and counts them.
-class Windows1251Writer final
-{
-public:
-    Windows1251Writer();
-    Q_DISABLE_COPY_MOVE(Windows1251Writer)
-
-    QByteArray encode(QStringView text);
-    qsizetype dropped() const { return m_dropped; }
-
-private:
-    const std::array<unsigned char, 0x10000> &m_codes; // character -> its byte; 0: none
-    qsizetype m_dropped = 0;
-};
 
 // A line of a page's text as the search looks for it: in lower case, since the search field
 // takes only lower-case letters, with "ё" as "е", since it lets no "ё" through, and with soft

@@ -1,6 +1,6 @@
 #include "content_tool/index_check.h"
 
-#include "content_tool/content_file.h"
+#include "content_tool/file_problem.h"
 #include "core/errors.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
@@ -96,8 +96,9 @@ std::optional<Finding> IndexTextAnalyzer::encodingProblem(const QString &path) c
 IndexReport checkIndexFile(const QString &path, const QString &displayPath)
 {
     IndexReport report;
-    ContentFile file(path);
-    if (const auto &problem = file.problem()) {
+    IndexTextAnalyzer analyzer;
+    const ContentFileBytes read = readContentFile(path, [&](QByteArrayView chunk) { analyzer.feed(chunk); });
+    if (const std::optional<FileProblem> problem = fileProblem(read)) {
         if (problem->missing)
             report.missing = true;
         else
@@ -112,15 +113,6 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath)
         rawTitle = scanIndexFile(path, QByteArrayView(), scanner).title;
     } catch (const HandbookError &error) {
         report.findings.append({ Message::CannotRead, displayPath, { error.message() } });
-        return report;
-    }
-
-    IndexTextAnalyzer analyzer;
-    std::array<char, 64 * 1024> buffer {};
-    while (const qsizetype got = file.read(buffer.data(), qsizetype(buffer.size())))
-        analyzer.feed(QByteArrayView(buffer.data(), got));
-    if (const auto &problem = file.problem()) {
-        report.findings.append({ problem->message, displayPath, problem->args });
         return report;
     }
 

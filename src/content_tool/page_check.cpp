@@ -1,9 +1,9 @@
 #include "content_tool/page_check.h"
 
+#include "archive/archive_paths.h"
+#include "archive/served_archive.h"
 #include "content_tool/page_file.h"
 #include "core/paths.h"
-#include "viewer/archive_files.h"
-#include "viewer/served_archive.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "content_tool/page_file.h"
 
-#include "viewer/archive_files.h"
-#include "viewer/mhtml_archive.h"
-#include "viewer/served_archive.h"
+#include "archive/archive_paths.h"
+#include "archive/mhtml_archive.h"
+#include "archive/served_archive.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -36,23 +36,21 @@ QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
 PageFile readPageFile(const QString &path)
 {
     PageFile page;
-    ContentFile file(path);
-    std::optional<QByteArray> bytes = file.readAll(kMaxPageFile);
-    if (!bytes) {
-        page.problem = file.problem();
+    ContentFileBytes file = readContentFile(path);
+    page.problem = fileProblem(file);
+    if (page.problem)
         return page;
-    }
-    if (bytes->isEmpty()) {
+    if (file.bytes.isEmpty()) {
         page.malformed = Message::EmptyPage;
         return page;
     }
     if (!isArchiveName(path)) {
-        page.html = decodeServedText(QByteArray(), *bytes);
+        page.html = decodeServedText(QByteArray(), file.bytes);
         page.summary = summarizeHtml(page.html);
         return page;
     }
-    const Archive archive = parseArchive(*bytes);
-    bytes.reset(); // the parts hold what is needed from here on
+    const Archive archive = parseArchive(file.bytes);
+    file.bytes = QByteArray(); // the parts hold what is needed from here on
     if (!archive.ok()) {
         page.malformed = Message::NotAnArchive;
         return page;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content_tool/content_file.h"
+#include "content_tool/file_problem.h"
 #include "content_tool/html_text.h"
 
 #include <QString>
@@ -26,9 +26,6 @@ struct PageFile
     // Its <title>, else its first heading; may be empty.
     QString title() const { return summary.title.isEmpty() ? summary.firstHeading : summary.title; }
 };
-
-// Pages larger than this are not read: the viewer refuses them too.
-inline constexpr qint64 kMaxPageFile = 512LL * 1024 * 1024;
 
 // The URL prefix below which the check serves an archive. Only the paths below it matter: they
 // are the paths the viewer's scheme sees.

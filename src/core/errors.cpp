@@ -1,8 +1,5 @@
 #include "core/errors.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include <cstdio>
 
 namespace handbook {
@@ -42,13 +39,6 @@ void runHandler(const std::function<void()> &handler)
     } catch (const std::exception &error) {
         reportError(QString::fromLocal8Bit(error.what()));
     }
-}
-
-void showErrorBox(const QString &message)
-{
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
-        QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
 }
 
 } // namespace handbook

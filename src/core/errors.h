@@ -19,7 +19,8 @@ private:
     QString m_message;
 };
 
-// Where errors that left a handler go. The application installs a sink that shows an error box;
+// Where errors that left a handler go. The application installs a sink that shows an error box
+// (widgets/error_box.h);
 // tests may install their own. Without a sink the message goes to stderr.
 using ErrorSink = std::function<void(const QString &message)>;
 void setErrorSink(ErrorSink sink);
@@ -28,8 +29,5 @@ void reportError(const QString &message);
 // Runs one handler: an error escaping it is reported and the event loop goes on. The one place
 // where an exception becomes a message.
 void runHandler(const std::function<void()> &handler);
-
-// The application's error box: the message, an OK button, the program's display name as caption.
-void showErrorBox(const QString &message);
 
 } // namespace handbook

@@ -58,7 +58,6 @@ void TForm3::FormCreate()
 
 void TForm3::sTreeView1Click()
 {
-    using namespace handbook;
-    for (QStringView page : m_ui.sTreeView1->selectedPages(helpPageMap()))
-        checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), page)));
+    for (const QString &file : m_ui.sTreeView1->selectedFiles(handbook::helpPageMap()))
+        handbook::checkViewer(m_ui.WebBrowser1->Navigate(file));
 }

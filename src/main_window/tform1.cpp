@@ -4,12 +4,12 @@
 #include "core/content_files.h"
 #include "core/handler.h"
 #include "core/paths.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/button_images.h"
-#include "search/search_field_filter.h"
 #include "search/word_search.h"
 #include "splash/tlogo.h"
+#include "widgets/search_field_filter.h"
+#include "window_set/window_set.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -142,9 +142,8 @@ void TForm1::sBitBtn8Click()
 
 void TForm1::sTreeView1Click()
 {
-    using namespace handbook;
-    for (QStringView page : m_ui.sTreeView1->selectedPages(pageMap()))
-        checkViewer(m_ui.WebBrowser1->Navigate(contentPath(workingRoot(), page)));
+    for (const QString &file : m_ui.sTreeView1->selectedFiles(handbook::pageMap()))
+        handbook::checkViewer(m_ui.WebBrowser1->Navigate(file));
 }
 
 void TForm1::sBitBtn7Click()

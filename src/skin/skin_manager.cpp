@@ -1,10 +1,10 @@
 #include "skin/skin_manager.h"
 
 #include "core/errors.h"
-#include "skin/skin_error.h"
-#include "skin/skin_loader.h"
 #include "skin/skin_style.h"
 #include "skin/window_frame.h"
+#include "skin_format/skin_error.h"
+#include "skin_format/skin_loader.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -142,7 +142,6 @@ void SkinManager::applyToApplication()
     }
     for (SkinProvider *provider : SkinProvider::all())
         skinWindow(provider->window());
-    Q_EMIT skinApplied();
 }
 
 void SkinManager::skinWindow(QWidget *window)

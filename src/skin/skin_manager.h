@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/skin.h"
+#include "skin_format/skin.h"
 
 #include <QList>
 #include <QObject>
@@ -60,9 +60,6 @@ public:
     // Draws `window` with the skin, if this manager is the default one and has a skin. Called by
     // the window's SkinProvider; each window is skinned once.
     void skinWindow(QWidget *window);
-
-Q_SIGNALS:
-    void skinApplied();
 
 private:
     void load(const QString &name);

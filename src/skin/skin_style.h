@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/skin.h"
+#include "skin_format/skin.h"
 
 #include <QPixmap>
 #include <QProxyStyle>

@@ -1,8 +1,8 @@
 #include "splash/movie_player.h"
 
 #include "core/paths.h"
+#include "movie/movie_file.h"
 #include "splash/freed_memory.h"
-#include "splash/movie_file.h"
 #include "splash/movie_page.h"
 #include "splash/movie_request_guard.h"
 

@@ -1,8 +1,8 @@
 #include "viewer/handbook_page.h"
 
+#include "archive/archive_paths.h"
+#include "archive/scheme_names.h"
 #include "core/paths.h"
-#include "viewer/archive_files.h"
-#include "viewer/page_scheme.h"
 #include "viewer/page_server.h"
 
 #include <QFileInfo>

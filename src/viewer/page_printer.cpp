@@ -12,8 +12,7 @@ PagePrinter::PagePrinter(QWebEngineView *view)
     , m_view(view)
 {
     connect(m_view, &QWebEngineView::printFinished, this, &PagePrinter::done);
-    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
-        [this](const QString &, bool ok) { done(ok); });
+    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this, &PagePrinter::done);
 }
 
 PagePrinter::~PagePrinter() = default;
@@ -37,12 +36,9 @@ bool PagePrinter::printWithDialog()
     return true;
 }
 
-void PagePrinter::done(bool ok)
+void PagePrinter::done()
 {
-    if (!m_printing)
-        return;
     m_printing = false;
-    Q_EMIT finished(ok);
 }
 
 } // namespace handbook

@@ -23,14 +23,9 @@ public:
     // Offers the print dialog and starts printing if the user confirms. Returns false when a
     // print is already running (nothing is shown then).
     bool printWithDialog();
-    bool isPrinting() const { return m_printing; }
-
-Q_SIGNALS:
-    // For tests: the print that was started has ended.
-    void finished(bool ok);
 
 private:
-    void done(bool ok);
+    void done();
 
     QWebEngineView *m_view = nullptr;
     std::unique_ptr<QPrinter> m_printer;

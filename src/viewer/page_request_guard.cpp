@@ -1,9 +1,9 @@
 #include "viewer/page_request_guard.h"
 
+#include "archive/archive_paths.h"
+#include "archive/archive_store.h"
+#include "archive/scheme_names.h"
 #include "core/paths.h"
-#include "viewer/archive_files.h"
-#include "viewer/archive_store.h"
-#include "viewer/page_scheme.h"
 
 #include <QFileInfo>
 

@@ -1,18 +1,10 @@
 #include "viewer/page_scheme.h"
 
+#include "archive/scheme_names.h"
+
 #include <QWebEngineUrlScheme>
 
 namespace handbook {
-
-QString pageScheme()
-{
-    return QStringLiteral("handbook");
-}
-
-QString pageHost()
-{
-    return QStringLiteral("pages");
-}
 
 void registerPageScheme()
 {

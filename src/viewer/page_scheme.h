@@ -1,17 +1,9 @@
 #pragma once
 
-#include "viewer/archive_files.h"
-
-#include <QString>
-
 namespace handbook {
 
-// The URL scheme the viewers serve the handbook's archives under, and its one host: every
-// archive's parts live below "handbook://pages/<key>/".
-QString pageScheme();
-QString pageHost();
-
-// Registers the scheme with the web engine; once, before the application object exists.
+// Registers the page scheme (archive/scheme_names.h) with the web engine; once, before the
+// application object exists.
 void registerPageScheme();
 
 } // namespace handbook

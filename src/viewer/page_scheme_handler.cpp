@@ -1,12 +1,12 @@
 #include "viewer/page_scheme_handler.h"
 
-#include "viewer/archive_store.h"
-#include "viewer/served_archive.h"
+#include "archive/archive_store.h"
+#include "archive/served_archive.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
-#include <QPromise>
 #include <QWebEngineUrlRequestJob>
+#include <QtConcurrent>
 
 namespace handbook {
 
@@ -122,20 +122,13 @@ void PageSchemeHandler::unpack(const QString &key)
     // Taken before reading: a file that changes while it is read is read again next time.
     const FileStamp stamp = FileStamp::of(path);
 
-    auto promise = std::make_shared<QPromise<ArchivePtr>>();
     auto *watcher = new QFutureWatcher<ArchivePtr>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key, stamp] {
         watcher->deleteLater();
-        const ArchivePtr archive = watcher->future().resultCount() > 0 ? watcher->result() : nullptr;
-        m_store.insert(key, archive, stamp);
+        m_store.insert(key, watcher->result(), stamp);
         unpacked(key);
     });
-    watcher->setFuture(promise->future());
-    promise->start();
-    m_pool.start([promise, path, prefix, stop = m_stop.get_token()] {
-        promise->addResult(loadServedArchive(path, prefix, stop));
-        promise->finish();
-    });
+    watcher->setFuture(QtConcurrent::run(&m_pool, &loadServedArchive, path, prefix, m_stop.get_token()));
 }
 
 void PageSchemeHandler::unpacked(const QString &key)

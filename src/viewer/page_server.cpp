@@ -1,8 +1,9 @@
 #include "viewer/page_server.h"
 
+#include "archive/archive_paths.h"
+#include "archive/scheme_names.h"
 #include "core/paths.h"
 #include "viewer/page_request_guard.h"
-#include "viewer/page_scheme.h"
 #include "viewer/page_scheme_handler.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/archive_store.h"
+#include "archive/archive_store.h"
 
 #include <QObject>
 

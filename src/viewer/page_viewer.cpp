@@ -76,8 +76,7 @@ ViewerStatus PageViewer::open(const QString &path, const QString &markedWord)
         return ViewerStatus::failure(kInvalidArgument, QStringLiteral("The parameter is incorrect."));
     m_tools->markAfterLoad(url, markedWord);
     m_view->load(url);
-    if (m_navigateObserver)
-        m_navigateObserver(path);
+    Q_EMIT opening(path);
     return ViewerStatus::success();
 }
 
@@ -102,41 +101,6 @@ ViewerStatus PageViewer::ExecWB(int command, int option)
     // A print requested while another is still running is refused quietly; the first goes on.
     m_printer->printWithDialog();
     return ViewerStatus::success();
-}
-
-QWebEngineView *PageViewerTesting::view(const PageViewer &viewer)
-{
-    return viewer.m_view;
-}
-
-PagePrinter *PageViewerTesting::printer(const PageViewer &viewer)
-{
-    return viewer.m_printer;
-}
-
-FindBar *PageViewerTesting::findBar(const PageViewer &viewer)
-{
-    return viewer.m_tools->findBar();
-}
-
-QWidget *PageViewerTesting::failurePage(const PageViewer &viewer)
-{
-    return viewer.m_tools->failurePage();
-}
-
-QString PageViewerTesting::requestedPath(const PageViewer &viewer)
-{
-    return viewer.m_server->localPathOf(viewer.m_view->page()->requestedUrl());
-}
-
-void PageViewerTesting::observeNavigate(PageViewer &viewer, std::function<void(const QString &)> observer)
-{
-    viewer.m_navigateObserver = std::move(observer);
-}
-
-qsizetype PageViewerTesting::archiveKeys(const PageViewer &viewer)
-{
-    return viewer.m_server->store().keyCount();
 }
 
 } // namespace handbook

@@ -4,14 +4,11 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QWebEngineView;
 class QWebEngineProfile;
 
 namespace handbook {
 
-class FindBar;
 class PagePrinter;
 class PageServer;
 class ReaderTools;
@@ -48,34 +45,18 @@ public:
     // serves, shared GL contexts. Call once, before the application object exists.
     static void prepareProcess();
 
-private:
-    friend struct PageViewerTesting;
+Q_SIGNALS:
+    // A Navigate or NavigateMarking call handed the page at `path` to the engine; loading goes
+    // on from there.
+    void opening(const QString &path);
 
+private:
     ViewerStatus open(const QString &path, const QString &markedWord);
 
     PageServer *m_server = nullptr;
     QWebEngineView *m_view = nullptr;
     PagePrinter *m_printer = nullptr;
     ReaderTools *m_tools = nullptr;
-    std::function<void(const QString &)> m_navigateObserver; // set by tests only
-};
-
-// The one way into a viewer for tests and benchmarks; the program never uses it. Tests watch the
-// engine's own signals on the view.
-struct PageViewerTesting
-{
-    static QWebEngineView *view(const PageViewer &viewer);
-    static PagePrinter *printer(const PageViewer &viewer);
-    static FindBar *findBar(const PageViewer &viewer);
-    // The viewer's own page for a page it could not show; visible while it is shown.
-    static QWidget *failurePage(const PageViewer &viewer);
-    // The local file of the page the viewer was last asked to show (the pending one while it
-    // loads); empty when none.
-    static QString requestedPath(const PageViewer &viewer);
-    // Calls `observer` with the path of every Navigate call that reached the engine, at once.
-    static void observeNavigate(PageViewer &viewer, std::function<void(const QString &)> observer);
-    // How many archives the viewer's profile has handed out keys for.
-    static qsizetype archiveKeys(const PageViewer &viewer);
 };
 
 } // namespace handbook

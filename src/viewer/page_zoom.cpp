@@ -26,11 +26,6 @@ void PageZoom::reset()
     show(kNormal);
 }
 
-int PageZoom::percent() const
-{
-    return kSteps[m_step];
-}
-
 void PageZoom::show(qsizetype step)
 {
     m_step = step;

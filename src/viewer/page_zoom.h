@@ -26,7 +26,6 @@ public:
     void zoomIn();
     void zoomOut();
     void reset();
-    int percent() const;
 
 private:
     void show(qsizetype step);

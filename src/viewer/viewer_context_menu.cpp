@@ -1,8 +1,8 @@
 #include "viewer/viewer_context_menu.h"
 
+#include <QIcon>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
-#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 namespace handbook {
@@ -33,8 +33,13 @@ QMenu *ViewerContextMenu::build()
     const auto command = [this, menu](const QString &text, ViewerCommand command) {
         return menu->addAction(text, this, [this, command] { Q_EMIT commandRequested(command); });
     };
+    // The engine's own actions, which keep their enabled state themselves, with our texts and
+    // without the engine's icons.
     const auto engine = [page, menu](const QString &text, QWebEnginePage::WebAction action) {
-        return menu->addAction(text, page, [page, action] { page->triggerAction(action); });
+        QAction *own = page->action(action);
+        own->setText(text);
+        own->setIcon(QIcon());
+        menu->addAction(own);
     };
 
     if (request && request->linkUrl().isValid()) {
@@ -42,10 +47,10 @@ QMenu *ViewerContextMenu::build()
         engine(QStringLiteral("Копировать адрес ссылки"), QWebEnginePage::CopyLinkToClipboard);
         menu->addSeparator();
     }
-    command(QStringLiteral("Назад"), ViewerCommand::Back)->setEnabled(m_view->history()->canGoBack());
-    command(QStringLiteral("Вперёд"), ViewerCommand::Forward)->setEnabled(m_view->history()->canGoForward());
+    engine(QStringLiteral("Назад"), QWebEnginePage::Back);
+    engine(QStringLiteral("Вперёд"), QWebEnginePage::Forward);
     menu->addSeparator();
-    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy)->setEnabled(page->hasSelection());
+    engine(QStringLiteral("Копировать"), QWebEnginePage::Copy);
     engine(QStringLiteral("Выделить всё"), QWebEnginePage::SelectAll);
     menu->addSeparator();
     command(QStringLiteral("Найти на странице"), ViewerCommand::Find);

@@ -1,12 +1,13 @@
 #include "app/startup.h"
 #include "core/errors.h"
 #include "core/handler.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/tlogo.h"
 #include "support/error_log.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(Form1 && Logo && Form3);
         QVERIFY(!Form1->isVisible() && !Logo->isVisible() && !Form3->isVisible());
 
-        QWebEngineView *view = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
+        QWebEngineView *view = ViewerParts::view(*Form1->ui().WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.first().first().toBool(), true);
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(empty.path()));
         m_errors.emplace();
         handbook::createWindowSet();
-        QWebEngineView *view = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
+        QWebEngineView *view = ViewerParts::view(*Form1->ui().WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.first().first().toBool(), false);

@@ -44,12 +44,7 @@ class TestContentCheck final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
-    }
+    void init() { QVERIFY(m_sample.make()); }
 
     void sampleHasNothingToReport();
     void damagedFolder_data();
@@ -61,14 +56,14 @@ private Q_SLOTS:
     void everyMessageSpeaksBothLanguages();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
 };
 
 void TestContentCheck::sampleHasNothingToReport()
 {
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QVERIFY(report.folderReadable);
     QCOMPARE(report.findings, QList<Finding>());
     // INDEX.HTML, pages 0 to 38, the reference page, the five help pages.
@@ -203,7 +198,7 @@ void TestContentCheck::damagedFolder()
         break;
     }
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QVERIFY2(report.findings.contains(expected), qPrintable(u"found instead:\n"_s + [&] {
         QStringList lines;
         for (const Finding &finding : report.findings)
@@ -229,7 +224,7 @@ void TestContentCheck::pagesOpenedByLinksAreCheckedToo()
         fixture::archive(u"Подшипники"_s, u"<img src=\"x.png\"><a href=\"../6.mht\">назад</a>"_s)));
     QVERIFY(fixture::write(path(u"teoria/unlinked.mht"_s), QByteArray("garbage")));
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings,
         QList<Finding>({ { Message::PartNotInArchive, u"teoria/extra/bearings.mht"_s, { u"x.png"_s } } }));
     QCOMPARE(report.pages, 47);
@@ -261,7 +256,7 @@ void TestContentCheck::hostilePageIsReadSafely()
     const HtmlSummary summary = summarizeHtml(u"<p>"_s + u"слово "_s.repeated(2000000));
     QCOMPARE(summary.lines.size(), 1);
 
-    const CheckReport report = checkContentFolder(m_dir->path());
+    const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings, QList<Finding>());
 }
 

@@ -20,12 +20,7 @@ class TestContentIndex final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
-    }
+    void init() { QVERIFY(m_sample.make()); }
 
     void searchFindsEveryHeadingWordInItsPage();
     void existingFilesAreKeptUnlessForced();
@@ -35,12 +30,12 @@ private Q_SLOTS:
     void pageThatCannotBeReadIsReported();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
     QList<IndexFileResult> build(bool force)
     {
         QList<IndexFileResult> results;
         const IndexRunReport report = buildIndexFiles(
-            m_dir->path(), force, [&](const IndexFileResult &result) { results << result; });
+            m_sample.root(), force, [&](const IndexFileResult &result) { results << result; });
         [&] { QVERIFY(report.folderReadable); }();
         return results;
     }
@@ -50,7 +45,7 @@ private:
         QVERIFY(fixture::write(path(u"teoria/%1.mht"_s.arg(n)), fixture::archive(title, body)));
     }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
 };
 
 void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
@@ -77,7 +72,7 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
         while (it.hasNext()) {
             const QString typed = it.next().captured().replace(u'ё', u'е');
             QStringList pages;
-            searchIndexFiles(m_dir->path(), typed, [&](const SearchHit &hit) { pages << hit.pagePath; });
+            searchIndexFiles(m_sample.root(), typed, [&](const SearchHit &hit) { pages << hit.pagePath; });
             QVERIFY2(
                 pages.contains(path(u"teoria/%1.mht"_s.arg(n))), qPrintable(u"%1: %2"_s.arg(n).arg(typed)));
             ++searched;
@@ -89,7 +84,7 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
     QVERIFY(searched > 50);
 
     // And the folder still checks clean.
-    QCOMPARE(checkContentFolder(m_dir->path()).findings, QList<Finding>());
+    QCOMPARE(checkContentFolder(m_sample.root()).findings, QList<Finding>());
 }
 
 void TestContentIndex::existingFilesAreKeptUnlessForced()

@@ -29,12 +29,7 @@ class TestContentTool final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(fixture::copySample(m_dir->path()));
-    }
+    void init() { QVERIFY(m_sample.make()); }
 
     void exitStatus_data();
     void exitStatus();
@@ -45,11 +40,11 @@ private Q_SLOTS:
     void indexReportsWhatItDid();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_sample.path(relative); }
     Run run(const QStringList &arguments, const QString &workingDirectory = {}) const
     {
         QProcess process;
-        process.setWorkingDirectory(workingDirectory.isEmpty() ? m_dir->path() : workingDirectory);
+        process.setWorkingDirectory(workingDirectory.isEmpty() ? m_sample.root() : workingDirectory);
         process.start(QStringLiteral(HANDBOOK_CONTENT_TOOL), arguments);
         Run result;
         if (!process.waitForFinished(60000)) {
@@ -69,7 +64,7 @@ private:
         QVERIFY(fixture::write(path(u"poisk/12.txt"_s), u"Включение\r\nпотребителей\r\n"_s.toUtf8()));
     }
 
-    std::optional<QTemporaryDir> m_dir;
+    fixture::SampleCopy m_sample;
 };
 
 void TestContentTool::exitStatus_data()
@@ -142,7 +137,7 @@ void TestContentTool::reportHasOneLinePerFinding()
     QFETCH(QString, language);
     QFETCH(QStringList, expected);
     damage();
-    QStringList arguments { u"check"_s, m_dir->path() };
+    QStringList arguments { u"check"_s, m_sample.root() };
     if (!language.isEmpty())
         arguments << u"--lang"_s << language;
     const Run result = run(arguments);

@@ -2,6 +2,7 @@
 #include "support/main_window_fixture.h"
 #include "support/navigation_log.h"
 #include "support/test_main.h"
+#include "support/tree_nodes.h"
 #include "viewer/page_viewer.h"
 
 #include <QSignalSpy>
@@ -59,14 +60,14 @@ private Q_SLOTS:
     void treeIsBuiltAndExpanded()
     {
         handbook::ContentsTree *tree = m_form->ui().sTreeView1;
-        QCOMPARE(tree->nodeCount(), 48);
+        QCOMPARE(treeNodeCount(tree), 48);
         QCOMPARE(tree->topLevelItemCount(), 7);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
         QCOMPARE(
             tree->topLevelItem(6)->text(0), QStringLiteral("7.  Погрузочно-разгрузочные и складские работы"));
         QCOMPARE(tree->nodeAt(23)->text(0), QStringLiteral("5.2.3 Насосы гидросистемы"));
         QCOMPARE(tree->indentation(), 19);
-        for (int i = 0; i < tree->nodeCount(); ++i)
+        for (int i = 0; i < treeNodeCount(tree); ++i)
             QVERIFY(tree->nodeAt(i)->childCount() == 0 || tree->nodeAt(i)->isExpanded());
     }
 

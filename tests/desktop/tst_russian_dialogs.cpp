@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "support/test_main.h"
+#include "widgets/error_box.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>

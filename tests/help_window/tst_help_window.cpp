@@ -1,11 +1,14 @@
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "support/error_log.h"
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
+#include "support/tree_nodes.h"
+#include "support/viewer_parts.h"
 #include "viewer/find_bar.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -20,7 +23,7 @@ namespace {
 
 QWebEngineView *viewOf(const handbook::PageViewer *viewer)
 {
-    return handbook::PageViewerTesting::view(*viewer);
+    return ViewerParts::view(*viewer);
 }
 
 QString title(const QString &page, const QString &label)
@@ -96,12 +99,12 @@ private Q_SLOTS:
         QCOMPARE(m_helpLoaded->first().first().toBool(), true);
         QCOMPARE(helpView()->title(), title(QStringLiteral("Index.mht"), QStringLiteral("A")));
 
-        const handbook::ContentsTree *tree = Form3->ui().sTreeView1;
+        handbook::ContentsTree *tree = Form3->ui().sTreeView1;
         const QStringList texts { QStringLiteral("Содержание"), QStringLiteral("Главное окно"),
             QStringLiteral("Поиск"), QStringLiteral("Печать"), QStringLiteral("О программе") };
-        QCOMPARE(tree->nodeCount(), 5);
+        QCOMPARE(treeNodeCount(tree), 5);
         QCOMPARE(tree->topLevelItemCount(), 1);
-        for (int i = 0; i < tree->nodeCount(); ++i) {
+        for (int i = 0; i < treeNodeCount(tree); ++i) {
             QCOMPARE(tree->nodeAt(i)->text(0), texts.at(i));
             QVERIFY(tree->nodeAt(i)->flags() & Qt::ItemIsEditable);
         }
@@ -152,7 +155,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Form3->pos(), QPoint(40, 30));
         QCOMPARE(helpView()->title(), title(QStringLiteral("Poisk.mht"), QStringLiteral("A")));
         QCOMPARE(helpOpened.size(), 0);
-        const handbook::ContentsTree *tree = Form3->ui().sTreeView1;
+        handbook::ContentsTree *tree = Form3->ui().sTreeView1;
         QVERIFY(tree->nodeAt(0)->isExpanded());
         QVERIFY(tree->nodeAt(2)->isSelected());
         QCOMPARE(m_errors->messages(), QStringList());
@@ -270,8 +273,8 @@ private Q_SLOTS:
         QTRY_COMPARE(pixelRatio(helpView()), 110);
         QCOMPARE(pixelRatio(mainView()), 100);
         QTest::keyClick(helpView()->focusProxy(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(handbook::PageViewerTesting::findBar(*Form3->ui().WebBrowser1)->isVisible());
-        QVERIFY(!handbook::PageViewerTesting::findBar(*Form1->ui().WebBrowser1)->isVisible());
+        QVERIFY(ViewerParts::findBar(*Form3->ui().WebBrowser1)->isVisible());
+        QVERIFY(!ViewerParts::findBar(*Form1->ui().WebBrowser1)->isVisible());
         QCOMPARE(m_mainOpened->size(), 1); // the reference page only
         QCOMPARE(m_errors->messages(), QStringList());
     }
@@ -328,12 +331,7 @@ private:
     // The zoom a page is drawn at, in percent, as the page itself sees it.
     static int pixelRatio(QWebEngineView *view)
     {
-        const auto answer = std::make_shared<std::optional<double>>();
-        view->page()->runJavaScript(QStringLiteral("window.devicePixelRatio"),
-            [answer](const QVariant &value) { *answer = value.toDouble(); });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
-            return 0;
-        return qRound(**answer * 100);
+        return qRound(fixture::runScript(view, QStringLiteral("window.devicePixelRatio")).toDouble() * 100);
     }
     static QWebEngineView *mainView() { return viewOf(Form1->ui().WebBrowser1); }
     static QWebEngineView *helpView() { return viewOf(Form3->ui().WebBrowser1); }

@@ -3,6 +3,7 @@
 #include "main_window/toolbar_panel.h"
 #include "support/main_window_fixture.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
 #include "viewer/find_bar.h"
 
 #include <QTemporaryDir>
@@ -86,7 +87,7 @@ private Q_SLOTS:
         const Ui::TForm1 &ui = m_form->ui();
         ui.sBitBtn1->click();
         ui.sBitBtn2->click();
-        handbook::FindBar *bar = handbook::PageViewerTesting::findBar(*ui.WebBrowser1);
+        handbook::FindBar *bar = ViewerParts::findBar(*ui.WebBrowser1);
         bar->open();
         QVERIFY(bar->isVisible());
         // The bar lives inside the viewer's width, however narrow: no pane and no window grows.

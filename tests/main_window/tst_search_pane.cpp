@@ -1,7 +1,9 @@
 #include "support/error_log.h"
 #include "support/main_window_fixture.h"
 #include "support/navigation_log.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
 
 #include <QDir>
@@ -150,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(page19 >= 0); // the page that has the word with a capital too
         ui.sEdit1->setText(QStringLiteral("шестерня")); // the word searched is marked, not the field's
 
-        QWebEngineView *view = handbook::PageViewerTesting::view(*ui.WebBrowser1);
+        QWebEngineView *view = ViewerParts::view(*ui.WebBrowser1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTest::mouseClick(ui.sListBox1->viewport(), Qt::LeftButton, {},
             ui.sListBox1->visualItemRect(ui.sListBox1->item(page19)).center());
@@ -174,12 +176,7 @@ private:
     // Runs a script in the program's own script world of the page and waits for its result.
     static QString script(QWebEngineView *view, const QString &source)
     {
-        const auto answer = std::make_shared<std::optional<QString>>();
-        view->page()->runJavaScript(source, QWebEngineScript::ApplicationWorld,
-            [answer](const QVariant &value) { *answer = value.toString(); });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
-            return QString();
-        return **answer;
+        return fixture::runScript(view, source, 20000, QWebEngineScript::ApplicationWorld).toString();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -2,7 +2,7 @@
 #include "support/fixture_handbook.h"
 #include "support/main_window_fixture.h"
 #include "support/test_main.h"
-#include "viewer/page_printer.h"
+#include "support/viewer_parts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -94,8 +94,7 @@ private Q_SLOTS:
 
         const QString pdf = m_first.filePath(QStringLiteral("out.pdf"));
         bool secondRefused = false;
-        QSignalSpy finished(
-            handbook::PageViewerTesting::printer(*ui.WebBrowser1), &handbook::PagePrinter::finished);
+        QSignalSpy finished(view()->page(), &QWebEnginePage::pdfPrintingFinished);
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
             auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
@@ -105,14 +104,14 @@ private Q_SLOTS:
             dialog->accept();
             // A second Print while the first runs is refused quietly: no dialog, no error.
             QTimer::singleShot(0, this, [&] {
-                QVERIFY(handbook::PageViewerTesting::printer(*ui.WebBrowser1)->isPrinting());
+                QCOMPARE(finished.size(), 0); // the first print still runs
                 ui.sBitBtn6->click();
                 secondRefused = QApplication::activeModalWidget() == nullptr;
             });
         });
         clickButton(ui.sBitBtn6);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(finished.first().at(1).toBool(), true);
         QVERIFY(secondRefused);
 
         QProcess text;
@@ -126,15 +125,22 @@ private Q_SLOTS:
 
     void cancelledPrintPrintsNothing()
     {
-        QSignalSpy finished(handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1),
-            &handbook::PagePrinter::finished);
-        QTimer::singleShot(0, this, [] {
+        QSignalSpy finished(view()->page(), &QWebEnginePage::pdfPrintingFinished);
+        QSignalSpy printed(view(), &QWebEngineView::printFinished);
+        int dialogs = 0;
+        const auto cancel = [&] {
             QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+            ++dialogs;
             qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())->reject();
-        });
+        };
+        QTimer::singleShot(0, this, cancel);
         clickButton(m_form->ui().sBitBtn6);
-        QVERIFY(!handbook::PageViewerTesting::printer(*m_form->ui().WebBrowser1)->isPrinting());
+        // Nothing runs after a cancel: the next Print offers the dialog again.
+        QTimer::singleShot(0, this, cancel);
+        clickButton(m_form->ui().sBitBtn6);
+        QCOMPARE(dialogs, 2);
         QCOMPARE(finished.size(), 0);
+        QCOMPARE(printed.size(), 0);
     }
 
     void contextMenuPrintIsTheToolbarsPrint()
@@ -153,8 +159,7 @@ private Q_SLOTS:
 
         // The viewer's own print: its dialog over the main window, and the page in the PDF.
         const QString pdf = m_first.filePath(QStringLiteral("menu.pdf"));
-        QSignalSpy finished(
-            handbook::PageViewerTesting::printer(*ui.WebBrowser1), &handbook::PagePrinter::finished);
+        QSignalSpy finished(view()->page(), &QWebEnginePage::pdfPrintingFinished);
         QWidget *dialogParent = nullptr;
         QTimer poll; // the dialog runs its own event loop
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -171,13 +176,13 @@ private Q_SLOTS:
         menu->close();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(dialogParent, m_form.form());
-        QVERIFY(finished.first().first().toBool());
+        QVERIFY(finished.first().at(1).toBool());
         QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
 private:
     static void clickButton(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    QWebEngineView *view() const { return handbook::PageViewerTesting::view(*m_form->ui().WebBrowser1); }
+    QWebEngineView *view() const { return ViewerParts::view(*m_form->ui().WebBrowser1); }
 
     QTemporaryDir m_first;
     QTemporaryDir m_second;

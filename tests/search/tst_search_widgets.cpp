@@ -1,7 +1,7 @@
 // The search field's input filter and the type-ahead result list.
 
-#include "search/search_field_filter.h"
-#include "search/type_ahead_list_box.h"
+#include "widgets/search_field_filter.h"
+#include "widgets/type_ahead_list_box.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "skin/options_file.h"
-#include "skin/skin_error.h"
-#include "skin/skin_files.h"
-#include "skin/skin_loader.h"
+#include "skin_format/options_file.h"
+#include "skin_format/skin_error.h"
+#include "skin_format/skin_files.h"
+#include "skin_format/skin_loader.h"
 #include "support/skin_fixture.h"
 
 #include <QTemporaryDir>

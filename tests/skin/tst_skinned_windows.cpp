@@ -5,7 +5,6 @@
 #include "app/startup.h"
 #include "core/errors.h"
 #include "core/paths.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "skin/skin_style.h"
@@ -13,6 +12,8 @@
 #include "splash/tlogo.h"
 #include "support/skin_fixture.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
+#include "window_set/window_set.h"
 
 #include <QCursor>
 #include <QMessageBox>
@@ -175,9 +176,29 @@ bool waitExposed(QWidget *window)
     return QTest::qWaitForWindowExposed(window);
 }
 
+// Closes the splash screen as soon as it shows, as a key would: the main window's first showing
+// then goes on without waiting for the splash screen's 12-second timer.
+class SplashCloser final : public QObject
+{
+public:
+    SplashCloser() { Logo->installEventFilter(this); }
+    ~SplashCloser() override { Logo->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(SplashCloser)
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == Logo && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(Logo, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 void showEverything()
 {
-    Form1->show();
+    {
+        const SplashCloser closer;
+        Form1->show(); // returns once the splash screen has closed
+    }
     QVERIFY(waitExposed(Form1));
     Form1->ui().sBitBtn1->click();
     Form1->ui().sBitBtn2->click();
@@ -457,8 +478,7 @@ private Q_SLOTS:
         QVERIFY(!WindowFrame::of(Form3));
         QCOMPARE(sampleOf(probes().at(4)), QColor(0xD3, 0xB6, 0x81)); // the search field's stored colour
         // The creation handler went on: the start page was asked for.
-        QVERIFY(handbook::PageViewerTesting::requestedPath(*Form1->ui().WebBrowser1)
-                    .endsWith(QStringLiteral("INDEX.HTML")));
+        QVERIFY(ViewerParts::requestedPath(*Form1->ui().WebBrowser1).endsWith(QStringLiteral("INDEX.HTML")));
     }
 
 private:

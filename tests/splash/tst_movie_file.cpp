@@ -1,7 +1,7 @@
 // Which files are handed to the movie player: whole Flash movies only, whatever else lies at
 // the movie's path.
 
-#include "splash/movie_file.h"
+#include "movie/movie_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // the timer), its modality at start-up, the movie playing in its band, and the player's end.
 
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
+#include "support/event_wait.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +81,7 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
     const auto result = std::make_shared<QVariant>();
     page->runJavaScript(script, [result](const QVariant &v) { *result = v.isValid() ? v : QVariant(false); });
-    if (!QTest::qWaitFor([&result] { return result->isValid(); }, 5000))
+    if (!fixture::waitUntil([&result] { return result->isValid(); }, 5000))
         return {};
     return *result;
 }
@@ -368,29 +368,37 @@ private Q_SLOTS:
         }
     }
 
-    // The timer counts from creation: shown a second late, the screen still closes at its
-    // interval after creation, and the timer goes on ticking harmlessly.
+    // The timer counts from creation: shown halfway through its interval, the screen still
+    // closes at its interval after creation, and the timer goes on ticking harmlessly. Told by
+    // the order of events, not by the clock: a timer started as the screen shows, with three
+    // quarters of the interval, fires after the close, and would fire before it if the interval
+    // counted from showing. Timers that have fallen due fire in the order they fell due, however
+    // late the event loop comes to them.
     void timerClosesCountingFromCreation()
     {
-        constexpr auto interval = 2000ms;
-        constexpr int showDelay = 1000;
-        QElapsedTimer sinceCreation;
-        sinceCreation.start();
+        constexpr auto interval = 400ms;
+        QStringList events;
         TLogo logo(nullptr, interval);
-        QSignalSpy finished(&logo, &QDialog::finished);
-        QTimer::singleShot(showDelay, &logo, [&logo] { logo.show(); });
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-        const qint64 closedAt = sinceCreation.elapsed();
-        // A coarse timer may fire up to 5 % early; counted from showing it would be 1000 ms late.
-        QVERIFY2(
-            closedAt >= interval.count() * 95 / 100 - 10 && closedAt < interval.count() + showDelay - 200,
-            qPrintable(QStringLiteral("closed %1 ms after creation").arg(closedAt)));
+        connect(&logo, &QDialog::finished, this, [&events] { events << QStringLiteral("closed"); });
+        QTimer sinceShowing;
+        sinceShowing.setSingleShot(true);
+        sinceShowing.setTimerType(Qt::PreciseTimer);
+        sinceShowing.setInterval(interval * 3 / 4);
+        connect(&sinceShowing, &QTimer::timeout, this,
+            [&events] { events << QStringLiteral("3/4 interval after showing"); });
+        QTimer::singleShot(interval / 2, Qt::PreciseTimer, &logo, [&] {
+            logo.show();
+            events << QStringLiteral("shown");
+            sinceShowing.start();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 20000);
+        QCOMPARE(events, QStringList({ "shown", "closed", "3/4 interval after showing" }));
         QVERIFY(!logo.isVisible());
         QVERIFY(logo.timer1().isActive());
         QSignalSpy ticks(&logo.timer1(), &QTimer::timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 20000);
         QVERIFY(!logo.isVisible());
-        QCOMPARE(finished.size(), 1);
+        QCOMPARE(events.count(QStringLiteral("closed")), 1);
     }
 
     // Closing ends the player: its renderer process goes; the window stays, hidden.

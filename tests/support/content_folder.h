@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace fixture {
 
@@ -28,5 +31,22 @@ inline bool copySample(const QString &to)
 {
     return copyTree(QStringLiteral(HANDBOOK_SAMPLE_DIR), to);
 }
+
+// A copy of the sample handbook in a folder of its own, made anew for each test function (call
+// make() in init()), so that a test may damage it.
+class SampleCopy
+{
+public:
+    bool make()
+    {
+        m_dir.emplace();
+        return m_dir->isValid() && copySample(m_dir->path());
+    }
+    QString root() const { return m_dir->path(); }
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+};
 
 } // namespace fixture

@@ -5,6 +5,7 @@
 // cleanup() resets, so that a failing test does not leave it installed for the next one.
 
 #include "core/errors.h"
+#include "widgets/error_box.h"
 
 #include <QStringList>
 

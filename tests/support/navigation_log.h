@@ -11,12 +11,10 @@ class NavigationLog
 {
 public:
     explicit NavigationLog(handbook::PageViewer &viewer)
-        : m_viewer(viewer)
-    {
-        handbook::PageViewerTesting::observeNavigate(
-            m_viewer, [this](const QString &path) { m_paths << path; });
-    }
-    ~NavigationLog() { handbook::PageViewerTesting::observeNavigate(m_viewer, {}); }
+        : m_connection(QObject::connect(
+            &viewer, &handbook::PageViewer::opening, [this](const QString &path) { m_paths << path; }))
+    { }
+    ~NavigationLog() { QObject::disconnect(m_connection); }
     Q_DISABLE_COPY_MOVE(NavigationLog)
 
     qsizetype size() const { return m_paths.size(); }
@@ -25,6 +23,6 @@ public:
     void clear() { m_paths.clear(); }
 
 private:
-    handbook::PageViewer &m_viewer;
+    QMetaObject::Connection m_connection;
     QStringList m_paths;
 };

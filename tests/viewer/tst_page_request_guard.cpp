@@ -1,9 +1,9 @@
 // The rules of the viewers' request guard, one row each: which page may request what.
 
-#include "viewer/archive_store.h"
-#include "viewer/mhtml_archive.h"
+#include "archive/archive_store.h"
+#include "archive/mhtml_archive.h"
+#include "archive/served_archive.h"
 #include "viewer/page_request_guard.h"
-#include "viewer/served_archive.h"
 
 #include <QDir>
 #include <QFile>

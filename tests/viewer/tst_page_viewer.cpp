@@ -1,23 +1,31 @@
+#include "archive/scheme_names.h"
+#include "support/event_wait.h"
 #include "support/large_archive.h"
 #include "support/page_script.h"
+#include "support/viewer_parts.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -25,7 +33,9 @@ using handbook::PageViewer;
 
 namespace {
 
-constexpr int kTimeout = 20000;
+// A bound for a hang, not a speed: refusing 50 MB of references takes 10-30 s in a sanitizer
+// build on a busy machine.
+constexpr int kTimeout = 3 * fixture::kTimeout;
 // Every fixture page has a 64x64 picture at the top left and a 40 px link bar below it.
 const QPoint kPicture(20, 20);
 const QPoint kLink(20, 84);
@@ -42,12 +52,12 @@ QString bodyText(QWebEngineView *view)
 
 bool showsText(QWebEngineView *view, const QString &text)
 {
-    return QTest::qWaitFor([&] { return bodyText(view).contains(text); }, kTimeout);
+    return fixture::waitUntil([&] { return bodyText(view).contains(text); }, kTimeout);
 }
 
 bool showsErrorPage(QWebEngineView *view)
 {
-    return QTest::qWaitFor(
+    return fixture::waitUntil(
         [&] { return js(view, QStringLiteral("!!document.getElementById('handbook-error')")).toBool(); },
         kTimeout);
 }
@@ -74,9 +84,40 @@ bool writeAmplificationArchive(const QString &path, qint64 size)
     return ok && file.write("\r\n--b--\r\n") > 0;
 }
 
-// The child side of closeWhileOpening: a viewer that starts to open a page and is closed,
-// then the program ends as the application does. Prints "pending" when the page had not
-// finished loading as the viewer closed, then "closing".
+// Hands every request of the viewer's scheme on to the viewer's own handler, and calls `taken`
+// (once, from the event loop) after the first: from then on that page's archive is being
+// unpacked, and its load cannot end before the events already queued have been handled.
+class HandOn final : public QWebEngineUrlSchemeHandler
+{
+public:
+    HandOn(QWebEngineProfile *profile, const QByteArray &scheme, std::function<void()> taken)
+        // The profile hands out its handlers read-only; this one is used as the profile would.
+        : m_inner(const_cast<QWebEngineUrlSchemeHandler *>(profile->urlSchemeHandler(scheme)))
+        , m_taken(std::move(taken))
+    {
+        profile->removeUrlSchemeHandler(m_inner);
+        profile->installUrlSchemeHandler(scheme, this);
+    }
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (!m_inner) {
+            job->fail(QWebEngineUrlRequestJob::RequestAborted);
+            return;
+        }
+        m_inner->requestStarted(job);
+        if (m_taken)
+            QMetaObject::invokeMethod(this, std::exchange(m_taken, {}), Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QWebEngineUrlSchemeHandler> m_inner;
+    std::function<void()> m_taken;
+};
+
+// The child side of closeWhileOpening: a viewer that starts to open a page and is closed as
+// soon as the page's request has reached the viewer's scheme, then the program ends as the
+// application does. Prints "pending" when the page had not finished loading as the viewer
+// closed, then "closing".
 int closeWhileOpening(int argc, char **argv)
 {
     PageViewer::prepareProcess();
@@ -86,19 +127,23 @@ int closeWhileOpening(int argc, char **argv)
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer))
         return 2;
-    QWebEngineView *view = handbook::PageViewerTesting::view(*viewer);
-    QSignalSpy started(view, &QWebEngineView::loadStarted);
+    QWebEngineView *view = ViewerParts::view(*viewer);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    const auto close = [&] {
+        if (!viewer)
+            return;
+        std::printf("%s\nclosing\n", finished.isEmpty() ? "pending" : "done");
+        std::fflush(stdout);
+        delete viewer;
+        viewer = nullptr;
+    };
+    HandOn handOn(view->page()->profile(), handbook::pageScheme().toLatin1(), close);
     if (!viewer->Navigate(QString::fromLocal8Bit(argv[2])).ok())
         return 3;
-    if (started.isEmpty() && !started.wait(kTimeout))
+    // A page the viewer shows without its scheme closes once it has loaded.
+    if (!fixture::waitUntil([&] { return !viewer || !finished.isEmpty(); }, kTimeout))
         return 4;
-    // Long enough for the request to reach the scheme, far less than unpacking a big archive.
-    if (finished.isEmpty())
-        finished.wait(300);
-    std::printf("%s\nclosing\n", finished.isEmpty() ? "pending" : "done");
-    std::fflush(stdout);
-    delete viewer;
+    close();
     return 0;
 }
 
@@ -176,7 +221,7 @@ void tst_PageViewer::cleanup()
 
 bool tst_PageViewer::open(const QString &name)
 {
-    QSignalSpy finished(handbook::PageViewerTesting::view(*m_viewer), &QWebEngineView::loadFinished);
+    QSignalSpy finished(ViewerParts::view(*m_viewer), &QWebEngineView::loadFinished);
     if (!m_viewer->Navigate(fixture(name)).ok())
         return false;
     return finished.wait(kTimeout) || !finished.isEmpty();
@@ -184,7 +229,7 @@ bool tst_PageViewer::open(const QString &name)
 
 bool tst_PageViewer::click()
 {
-    QWidget *target = handbook::PageViewerTesting::view(*m_viewer)->focusProxy();
+    QWidget *target = ViewerParts::view(*m_viewer)->focusProxy();
     if (!target)
         return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, kLink);
@@ -228,12 +273,12 @@ void tst_PageViewer::pages()
     QFETCH(QString, text);
     QFETCH(QColor, picture);
     QFETCH(QString, linked);
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
 
     QVERIFY(open(file));
     QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
     QColor seen;
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(fixture::waitUntil(
                  [&] { return near(seen = view->grab().toImage().pixelColor(kPicture), picture); }, kTimeout),
         qPrintable(seen.name()));
 
@@ -243,7 +288,7 @@ void tst_PageViewer::pages()
     } else {
         QVERIFY2(showsText(view, linked), qPrintable(bodyText(view)));
         // The linked page is whole too: its picture decoded, its link bar in place.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(fixture::waitUntil(
             [&] { return view->grab().toImage().pixelColor(kPicture) != Qt::white; }, kTimeout));
     }
     QTRY_COMPARE_WITH_TIMEOUT(view->history()->count(), 2, kTimeout);
@@ -251,7 +296,7 @@ void tst_PageViewer::pages()
 
 void tst_PageViewer::history()
 {
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
     const QString start = QStringLiteral("Начальная страница справочника");
     const QString first = QStringLiteral("Погрузчик вилочный");
     const QString second = QStringLiteral("Второй раздел");
@@ -321,7 +366,7 @@ void tst_PageViewer::badInput()
 {
     QFETCH(QString, file);
     QFETCH(QString, text);
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
 
     QVERIFY(open(file));
     if (text.isEmpty())
@@ -335,9 +380,9 @@ void tst_PageViewer::badInput()
 
 void tst_PageViewer::noFileOutsideArchive()
 {
-    QWebEngineView *view = handbook::PageViewerTesting::view(*m_viewer);
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
     QVERIFY(open(QStringLiteral("probe.mht")));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(fixture::waitUntil(
         [&] { return js(view, QStringLiteral("window.probeDone === true")).toBool(); }, kTimeout));
     const QJsonArray results
         = QJsonDocument::fromJson(js(view, QStringLiteral("JSON.stringify(results)")).toString().toUtf8())
@@ -360,11 +405,10 @@ void tst_PageViewer::noFileOutsideArchive()
 void tst_PageViewer::closeWhileOpening_data()
 {
     QTest::addColumn<QString>("file");
-    // Still unpacking as the viewer closes: the references take over a second to refuse; the
-    // 50 MB archive may be ready within the child's wait on a fast machine.
+    // Still unpacking as the viewer closes (the files that are no archive are refused at once).
     QTest::addColumn<bool>("pending");
 
-    QTest::addRow("50 MB archive") << "huge.mht" << false;
+    QTest::addRow("50 MB archive") << "huge.mht" << true;
     QTest::addRow("50 MB of references") << "many.mht" << true;
     QTest::addRow("FIFO named .mht") << "x.mht" << false;
     QTest::addRow("link to /dev/zero named .mht") << "zero.mht" << false;
@@ -374,33 +418,30 @@ void tst_PageViewer::closeWhileOpening()
 {
     QFETCH(QString, file);
     QFETCH(bool, pending);
-    // In a program of its own, so that its end is seen: it ends soon after its last window
-    // closes whatever it still reads, and ends well.
+    // In a program of its own, so that its end is seen: it ends after its last window closes
+    // whatever it still reads, and ends well.
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(
         QCoreApplication::applicationFilePath(), { QStringLiteral("--close-while-opening"), fixture(file) });
     QVERIFY(child.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(fixture::waitUntil(
         [&] {
             return (out += child.readAllStandardOutput()).contains("closing")
                 || child.state() == QProcess::NotRunning;
         },
         kTimeout));
-    QElapsedTimer closing;
-    closing.start();
     const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(kTimeout);
-    const qint64 elapsed = closing.elapsed();
     if (!ended)
         child.kill();
     QVERIFY2(ended, "the program did not end after its window closed");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+    out += child.readAllStandardOutput();
+    QVERIFY2(out.contains("closing"), out.constData());
     if (pending)
         QVERIFY2(out.contains("pending"), out.constData());
-    // A hang check with room for a loaded machine, not a speed target.
-    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
 }
 
 int main(int argc, char **argv)

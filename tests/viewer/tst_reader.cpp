@@ -1,7 +1,9 @@
 // What a reader does in a viewer: keys and mouse buttons, find in page, zoom, the context menu,
 // the marks of a searched word, and a renderer process that dies.
 
+#include "support/event_wait.h"
 #include "support/page_script.h"
+#include "support/viewer_parts.h"
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
 
@@ -26,11 +28,10 @@
 #include <optional>
 
 using handbook::PageViewer;
-using handbook::PageViewerTesting;
 
 namespace {
 
-constexpr int kTimeout = 20000;
+using fixture::kTimeout;
 // Every page has a 40 px link bar at the top left, to page b.
 const QPoint kLink(20, 20);
 const QPoint kText(300, 60);
@@ -78,7 +79,7 @@ int marks(QWebEngineView *view)
 
 bool showsText(QWebEngineView *view, const QString &text)
 {
-    return QTest::qWaitFor(
+    return fixture::waitUntil(
         [&] {
             return js(view, QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
@@ -128,7 +129,7 @@ private Q_SLOTS:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QWebEngineView *view() const { return PageViewerTesting::view(*m_viewer); }
+    QWebEngineView *view() const { return ViewerParts::view(*m_viewer); }
     QWidget *proxy() const { return view()->focusProxy(); }
     QLineEdit *findField() const;
     QString findCount() const;
@@ -191,18 +192,19 @@ bool tst_Reader::openMarking(const QString &name, const QString &word)
 
 QLineEdit *tst_Reader::findField() const
 {
-    return PageViewerTesting::findBar(*m_viewer)->findChild<QLineEdit *>(QStringLiteral("findField"));
+    return ViewerParts::findBar(*m_viewer)->findChild<QLineEdit *>(QStringLiteral("findField"));
 }
 
 QString tst_Reader::findCount() const
 {
-    return PageViewerTesting::findBar(*m_viewer)->findChild<QLabel *>(QStringLiteral("findCount"))->text();
+    return ViewerParts::findBar(*m_viewer)->findChild<QLabel *>(QStringLiteral("findCount"))->text();
 }
 
 QMenu *tst_Reader::contextMenuAt(QPoint position)
 {
     QTest::mouseClick(proxy(), Qt::RightButton, {}, position);
-    if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, kTimeout))
+    if (!fixture::waitUntil(
+            [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, kTimeout))
         return nullptr;
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
@@ -250,16 +252,28 @@ void tst_Reader::keysAndButtons()
     const QStringList titles { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
     for (const QString &title : titles)
         QVERIFY(open(title + QStringLiteral(".mht")));
+    // The title of an entry of the history shows before its page is there again: wait for the
+    // load.
+    QSignalSpy back(view(), &QWebEngineView::loadFinished);
     QVERIFY(m_viewer->GoBack().ok());
-    QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("b"), kTimeout);
+    QVERIFY(back.wait(kTimeout));
+    QCOMPARE(view()->title(), QStringLiteral("b"));
     proxy()->setFocus();
 
     for (const QString &step : steps) {
         const int before = view()->history()->currentItemIndex();
+        QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
         if (step == u"field") {
-            js(view(),
-                QStringLiteral("document.getElementById('field').focus();"
-                               "document.getElementById('field').setSelectionRange(3, 3)"));
+            QVERIFY(fixture::waitUntil(
+                [&] {
+                    return js(view(),
+                        QStringLiteral("(() => { const field = document.getElementById('field');"
+                                       "  if (!field) return false;"
+                                       "  field.focus(); field.setSelectionRange(3, 3);"
+                                       "  return document.activeElement === field; })()"))
+                        .toBool();
+                },
+                kTimeout));
             QTRY_VERIFY_WITH_TIMEOUT(proxy()->inputMethodQuery(Qt::ImEnabled).toBool(), kTimeout);
         } else if (step.endsWith(u"button")) {
             QTest::mouseClick(
@@ -273,9 +287,9 @@ void tst_Reader::keysAndButtons()
         // One step of history at most per step, and each one done before the next.
         if (step.contains(u"Left") || step.contains(u"Right") || step.contains(u"button")
             || (step == u"Backspace" && field == u"abc")) {
-            QTRY_VERIFY_WITH_TIMEOUT(view()->history()->currentItemIndex() != before, kTimeout);
-            QTRY_COMPARE_WITH_TIMEOUT(
-                view()->title(), titles.at(view()->history()->currentItemIndex()), kTimeout);
+            QVERIFY(!loaded.isEmpty() || loaded.wait(kTimeout));
+            QVERIFY(view()->history()->currentItemIndex() != before);
+            QCOMPARE(view()->title(), titles.at(view()->history()->currentItemIndex()));
         }
     }
 
@@ -311,7 +325,7 @@ void tst_Reader::findBarCounts()
     QVERIFY(open(QStringLiteral("find.mht")));
     proxy()->setFocus();
     QTest::keyClick(proxy(), Qt::Key_F, Qt::ControlModifier);
-    handbook::FindBar *bar = PageViewerTesting::findBar(*m_viewer);
+    handbook::FindBar *bar = ViewerParts::findBar(*m_viewer);
     QVERIFY(bar->isVisible());
     QVERIFY(findField()->hasFocus());
     bar->findChild<QCheckBox *>(QStringLiteral("findMatchCase"))->setChecked(matchCase);
@@ -339,7 +353,7 @@ void tst_Reader::findBarWalksAndCloses()
     }
 
     // Esc closes the bar and gives the page back the focus.
-    handbook::FindBar *bar = PageViewerTesting::findBar(*m_viewer);
+    handbook::FindBar *bar = ViewerParts::findBar(*m_viewer);
     QTest::keyClick(findField(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QVERIFY(proxy()->hasFocus());
@@ -422,7 +436,7 @@ void tst_Reader::contextMenu()
     QVERIFY(menu);
     action(menu, QStringLiteral("Найти на странице"))->trigger();
     menu->close();
-    QTRY_VERIFY_WITH_TIMEOUT(PageViewerTesting::findBar(*m_viewer)->isVisible(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ViewerParts::findBar(*m_viewer)->isVisible(), kTimeout);
 
     menu = contextMenuAt(kText);
     QVERIFY(menu);
@@ -507,7 +521,7 @@ void tst_Reader::killedRendererReloads()
     QVERIFY(loaded.first().first().toBool());
     QVERIFY(showsText(view(), QStringLiteral("Страница Б")));
     QVERIFY(view()->page()->renderProcessPid() != pid);
-    QVERIFY(!PageViewerTesting::failurePage(*m_viewer)->isVisible());
+    QVERIFY(!ViewerParts::failurePage(*m_viewer)->isVisible());
     QCOMPARE(view()->history()->count(), 2);
     QCOMPARE(view()->history()->currentItemIndex(), 1);
 }
@@ -528,7 +542,7 @@ void tst_Reader::rendererDyingOnEveryLoad()
     killIfB();
 
     // Three reloads, then the viewer's own page.
-    QWidget *failure = PageViewerTesting::failurePage(*m_viewer);
+    QWidget *failure = ViewerParts::failurePage(*m_viewer);
     QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), kTimeout);
     QCOMPARE(terminated.size(), 4);
     QCOMPARE(started.size(), 3);

@@ -5,10 +5,10 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "core/window_set.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "viewer/page_viewer.h"
+#include "window_set/window_set.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     handbook::createWindowSet();
     if (!Form1->sSkinManager1().isActive())
         std::fprintf(stderr, "handbook_screenshots: the skin is not active\n");
-    QWebEngineView *mainView = handbook::PageViewerTesting::view(*Form1->ui().WebBrowser1);
+    QWebEngineView *mainView = Form1->ui().WebBrowser1->findChild<QWebEngineView *>();
     Form1->show();
     if (!waitUntil([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); }, 10000))
         return 1;
@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     settle(1500);
     bool ok = shoot(Form1, out + QStringLiteral("/main-window.png"));
 
-    QWebEngineView *helpView = handbook::PageViewerTesting::view(*Form3->ui().WebBrowser1);
+    QWebEngineView *helpView = Form3->ui().WebBrowser1->findChild<QWebEngineView *>();
     Form3->ShowOnTop(Form1);
     waitUntil([] { return Form3->windowHandle() && Form3->windowHandle()->isExposed(); }, 10000);
     Form3->ui().sTreeView1->expandAll();

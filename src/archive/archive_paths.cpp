@@ -1,0 +1,48 @@
+#include "archive/archive_paths.h"
+
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace handbook {
+
+bool isArchiveName(const QString &path)
+{
+    return path.endsWith(u".mht", Qt::CaseInsensitive) || path.endsWith(u".mhtml", Qt::CaseInsensitive);
+}
+
+QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path)
+{
+    const QString realFolder = QFileInfo(archivePath).absolutePath();
+    const QString relative = QDir(mainFolder).relativeFilePath(path);
+    const QString there = resolveIgnoringCase(QDir::cleanPath(realFolder + u'/' + relative));
+    if (QFileInfo::exists(there))
+        return there;
+    const QString name = path.section(u'/', -1);
+    if (name.isEmpty())
+        return {};
+    return resolveIgnoringCase(realFolder + u'/' + name);
+}
+
+bool liesWithin(const QString &path, const QString &root)
+{
+    QString folder = QFileInfo(root).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QFileInfo info(path);
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() && !info.isSymLink()) {
+        // Missing: its folder must lie within, and its name be a plain name.
+        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QString name = info.fileName();
+        if (parent.isEmpty() || name.isEmpty() || name == u"." || name == u"..")
+            return false;
+        canonical = parent + u'/' + name;
+    }
+    return canonical.startsWith(folder);
+}
+
+} // namespace handbook

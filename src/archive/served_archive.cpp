@@ -1,0 +1,410 @@
+#include "archive/served_archive.h"
+
+#include "archive/content_file.h"
+#include "archive/mhtml_archive.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
+namespace handbook {
+
+namespace {
+
+bool isDrivePath(QStringView text)
+{
+    return text.size() >= 3 && text.at(0).isLetter() && text.at(0).unicode() < 128
+        && (text.at(1) == u':' || text.at(1) == u'|') && (text.at(2) == u'\\' || text.at(2) == u'/');
+}
+
+// "C:\Docs\a.htm" and "\\server\share\a.htm" as file URLs; anything else as it was.
+QString bareToUrl(const QString &text)
+{
+    QString path = text;
+    if (isDrivePath(path)) {
+        path.replace(u'\\', u'/');
+        path[1] = u':';
+        return QStringLiteral("file:///") + path;
+    }
+    if (path.startsWith(u"\\\\")) {
+        path.replace(u'\\', u'/');
+        return QStringLiteral("file:") + path;
+    }
+    return text;
+}
+
+bool knownCharset(const QByteArray &name)
+{
+    return !name.isEmpty() && QStringDecoder(name.constData()).isValid();
+}
+
+QByteArray metaCharset(const QByteArray &body)
+{
+    thread_local const QRegularExpression meta(
+        QStringLiteral(R"(<meta\b[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9_:.+-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(body.left(4096)));
+    return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+bool isUtf16(const QByteArray &charset, const QByteArray &body)
+{
+    return charset.startsWith("utf-16") || charset.startsWith("utf-32") || body.startsWith("\xff\xfe")
+        || body.startsWith("\xfe\xff");
+}
+
+QString encodePath(const QString &path)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/:@!$*+,;=")));
+}
+
+// Appends text known to hold Latin-1 only (what the rewriter reads, and URLs it makes).
+void appendLatin1(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (const QChar c : text)
+        *to++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+}
+
+// Rewrites the references of HTML and CSS text to point below the archive's prefix. The text
+// is handled as Latin-1 so that any ASCII-compatible charset passes through byte for byte.
+// The rewritten text of all parts together stays within twice their size plus
+// kRewriteAllowance: for a part that would exceed it the rewriter gives nothing.
+class Rewriter final
+{
+public:
+    Rewriter(QString prefix, QHash<QString, QString> byContentId, QHash<QString, QString> byLocation,
+        const std::stop_token &stop)
+        : m_prefix(std::move(prefix))
+        , m_byContentId(std::move(byContentId))
+        , m_byLocation(std::move(byLocation))
+        , m_stop(stop)
+    { }
+
+    // The rewritten text, or nullopt when it would exceed the bound or a stop was requested.
+    std::optional<QByteArray> html(const QByteArray &body)
+    {
+        // Attributes that carry a URL, also in namespaced spellings (o:href, v:imagedata src);
+        // "data-src" and the like are left alone.
+        thread_local const QRegularExpression attribute(
+            QStringLiteral(R"((?<![\w:.-])(?:[\w-]+:)?(?:src|href|background|lowsrc|dynsrc|data|)"
+                           R"(poster|action|longdesc|usemap|codebase|cite)\s*=\s*)"
+                           R"(("[^"]*"|'[^']*'|[^\s"'>]+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        const qsizetype limit = limitFor(body);
+        std::optional<QByteArray> out = replace(body, attribute, limit);
+        if (out)
+            out = css(*out, limit);
+        return settle(body, std::move(out));
+    }
+
+    std::optional<QByteArray> stylesheet(const QByteArray &body)
+    {
+        return settle(body, css(body, limitFor(body)));
+    }
+
+private:
+    qsizetype limitFor(const QByteArray &body) const { return 2 * body.size() + m_allowance; }
+
+    // Takes what a part grew beyond twice its size from the allowance left to the others.
+    std::optional<QByteArray> settle(const QByteArray &body, std::optional<QByteArray> out)
+    {
+        if (out)
+            m_allowance -= std::max<qsizetype>(0, out->size() - 2 * body.size());
+        return out;
+    }
+
+    std::optional<QByteArray> css(const QByteArray &text, qsizetype limit) const
+    {
+        thread_local const QRegularExpression url(
+            QStringLiteral(R"re(url\(\s*("[^"]*"|'[^']*'|[^)"'\s]+))re"),
+            QRegularExpression::CaseInsensitiveOption);
+        thread_local const QRegularExpression import(
+            QStringLiteral(R"(@import\s+("[^"]*"|'[^']*'))"), QRegularExpression::CaseInsensitiveOption);
+        std::optional<QByteArray> out = replace(text, url, limit);
+        if (out)
+            out = replace(*out, import, limit);
+        return out;
+    }
+
+    // Replaces capture 1 of every match with its rewritten reference; nullopt once the result
+    // exceeds `limit` bytes or a stop is requested.
+    std::optional<QByteArray> replace(
+        const QByteArray &bytes, const QRegularExpression &pattern, qsizetype limit) const
+    {
+        const QString text = QString::fromLatin1(bytes);
+        QByteArray out;
+        qsizetype copied = 0;
+        QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+        while (it.hasNext()) {
+            if (m_stop.stop_requested())
+                return std::nullopt;
+            const QRegularExpressionMatch match = it.next();
+            QString value = match.captured(1);
+            const QChar quote = (value.startsWith(u'"') || value.startsWith(u'\'')) ? value.at(0) : QChar();
+            if (!quote.isNull())
+                value = value.mid(1, value.size() - 2);
+            const QString rewritten = reference(value);
+            if (rewritten == value)
+                continue;
+            if (out.isEmpty())
+                out.reserve(std::min(limit, text.size() + 1024));
+            appendLatin1(out, QStringView(text).mid(copied, match.capturedStart(1) - copied));
+            const QChar outQuote = quote.isNull() ? (rewritten.contains(u'"') ? u'\'' : u'"') : quote;
+            out += static_cast<char>(outQuote.unicode());
+            appendLatin1(out, rewritten);
+            out += static_cast<char>(outQuote.unicode());
+            copied = match.capturedEnd(1);
+            if (out.size() + (text.size() - copied) > limit)
+                return std::nullopt;
+        }
+        if (copied == 0)
+            return bytes;
+        appendLatin1(out, QStringView(text).mid(copied));
+        return out;
+    }
+
+    QString reference(const QString &value) const
+    {
+        const QString trimmed = value.trimmed();
+        if (trimmed.startsWith(u"cid:", Qt::CaseInsensitive)) {
+            const QString id = QUrl::fromPercentEncoding(trimmed.mid(4).toLatin1());
+            const auto found = m_byContentId.constFind(id);
+            return found != m_byContentId.cend() ? *found
+                                                 : m_prefix + encodePath(QStringLiteral("/-/cid/") + id);
+        }
+        if (const auto found = m_byLocation.constFind(trimmed); found != m_byLocation.cend())
+            return *found;
+        if (isDrivePath(trimmed))
+            return below(trimmed);
+        if (trimmed.startsWith(u"file:", Qt::CaseInsensitive)) {
+            QString rest = trimmed.mid(5);
+            if (rest.startsWith(u"//localhost", Qt::CaseInsensitive)
+                && (rest.size() == 11 || rest.at(11) == u'/' || rest.at(11) == u'\\'))
+                rest = rest.mid(11);
+            else if (rest.startsWith(u"//") && !rest.startsWith(u"///")
+                && !isDrivePath(QStringView(rest).mid(2)))
+                return value; // a share on another machine is no part of the archive
+            while (rest.startsWith(u'/') || rest.startsWith(u'\\'))
+                rest.remove(0, 1);
+            return below(rest);
+        }
+        thread_local const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+        // A relative reference written with Windows separators: only file URLs turn those into
+        // slashes, and the pages are no longer file URLs.
+        if (trimmed.contains(u'\\') && !scheme.match(trimmed).hasMatch()) {
+            QString relative = trimmed;
+            return relative.replace(u'\\', u'/');
+        }
+        return value;
+    }
+
+    // A local path ("C:/Docs/a.png", "tmp/a.png") at the same path below the prefix.
+    QString below(QString path) const
+    {
+        path.replace(u'\\', u'/');
+        if (isDrivePath(path))
+            path[1] = u':';
+        return m_prefix + u'/' + path;
+    }
+
+    QString m_prefix;
+    QHash<QString, QString> m_byContentId; // Content-ID -> URL
+    QHash<QString, QString> m_byLocation; // exact web location as written -> URL
+    const std::stop_token &m_stop;
+    qsizetype m_allowance = kRewriteAllowance;
+};
+
+QString folderOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+const QString kErrorPage = QStringLiteral(
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Страница не открывается</title>"
+    "<style>body{font-family:sans-serif;margin:2em;color:#333}h1{font-size:150%}</style></head>"
+    "<body><h1 id=\"handbook-error\">Страница не открывается</h1>"
+    "<p>Файл «%1» не удаётся показать.</p><p>%2</p></body></html>");
+
+} // namespace
+
+QString urlBelow(const QString &prefix, const QString &path)
+{
+    return prefix + encodePath(path);
+}
+
+QString ArchiveLayout::find(const QString &path) const
+{
+    return paths.value(path.toCaseFolded());
+}
+
+QString servedPathOfLocation(const QString &location, const QString &base)
+{
+    const QString written = bareToUrl(location.trimmed());
+    if (written.isEmpty())
+        return {};
+    QUrl url(written, QUrl::TolerantMode);
+    if (url.isRelative()) {
+        const QUrl baseUrl(bareToUrl(base.trimmed()), QUrl::TolerantMode);
+        if (!baseUrl.isValid() || baseUrl.isRelative()) {
+            QString path = url.path(QUrl::FullyDecoded).replace(u'\\', u'/');
+            return path.startsWith(u'/') ? path : u'/' + path;
+        }
+        url = baseUrl.resolved(url);
+    }
+    const QString scheme = url.scheme().toLower();
+    QString path = url.path(QUrl::FullyDecoded).replace(u'\\', u'/');
+    if (!path.startsWith(u'/'))
+        path.prepend(u'/');
+    if (scheme == u"file") {
+        const QString host = url.host(QUrl::FullyDecoded);
+        if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+            return QStringLiteral("/-/unc/") + host + path;
+        return path;
+    }
+    if (scheme == u"cid")
+        return QStringLiteral("/-/cid/") + QUrl::fromPercentEncoding(written.mid(4).toUtf8());
+    return QStringLiteral("/-/") + scheme + u'/' + url.host(QUrl::FullyDecoded) + path;
+}
+
+QByteArray htmlCharset(const QByteArray &declared, const QByteArray &body)
+{
+    if (knownCharset(declared))
+        return declared;
+    const QByteArray meta = metaCharset(body);
+    if (knownCharset(meta))
+        return meta;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(body); // EncodedData decodes only when converted
+    return utf8.hasError() ? QByteArrayLiteral("windows-1251") : QByteArrayLiteral("utf-8");
+}
+
+std::shared_ptr<const ServedArchive> ServedArchive::build(
+    const Archive &archive, const QString &prefix, const QString &fileName, const std::stop_token &stop)
+{
+    if (!archive.ok())
+        return failure(fileName, archive.error);
+
+    const ArchivePart &root = archive.parts.at(archive.root);
+    QString base = archive.base;
+    if (base.isEmpty() && !QUrl(bareToUrl(root.location), QUrl::TolerantMode).isRelative())
+        base = root.location;
+
+    // Where each part is served, and the URLs references to it become.
+    QList<QString> paths(archive.parts.size());
+    QHash<QString, QString> byContentId;
+    QHash<QString, QString> byLocation;
+    qsizetype pathChars = 0;
+    for (qsizetype i = 0; i < archive.parts.size(); ++i) {
+        if (stop.stop_requested())
+            return failure(fileName, stoppedReason());
+        const ArchivePart &part = archive.parts.at(i);
+        QString path = servedPathOfLocation(part.location, base);
+        if (path.size() > kMaxLocation)
+            path.clear(); // a short location resolved against a long base
+        if (i == archive.root && (path.isEmpty() || path.startsWith(u"/-/cid/")))
+            path = QStringLiteral("/");
+        else if (path.isEmpty() && !part.contentId.isEmpty())
+            path = QStringLiteral("/-/cid/") + part.contentId;
+        // Past the budget of the layout a part keeps only its number, which costs little.
+        if (path.isEmpty() || pathChars + path.size() > kMaxLayoutChars)
+            path = QStringLiteral("/-/part/") + QString::number(i);
+        else
+            pathChars += path.size();
+        paths[i] = path;
+        const QString url = prefix + encodePath(path);
+        if (!part.contentId.isEmpty())
+            byContentId.insert(part.contentId, url);
+        if (part.location.startsWith(u"cid:", Qt::CaseInsensitive))
+            byContentId.insert(part.location.mid(4), url);
+        else if (!part.location.isEmpty() && !part.location.startsWith(u"file:", Qt::CaseInsensitive)
+            && !isDrivePath(part.location))
+            byLocation.insert(part.location, url);
+    }
+
+    Rewriter rewriter(prefix, std::move(byContentId), std::move(byLocation), stop);
+    auto served = std::shared_ptr<ServedArchive>(new ServedArchive);
+    for (qsizetype i = 0; i < archive.parts.size(); ++i) {
+        if (stop.stop_requested())
+            return failure(fileName, stoppedReason());
+        const ArchivePart &part = archive.parts.at(i);
+        ServedPart out;
+        std::optional<QByteArray> rewritten;
+        if (part.mediaType == "text/html" || part.mediaType == "application/xhtml+xml") {
+            const QByteArray charset = htmlCharset(part.charset, part.body);
+            out.contentType = part.mediaType + "; charset=" + charset;
+            rewritten = isUtf16(charset, part.body) ? part.body : rewriter.html(part.body);
+        } else if (part.mediaType == "text/css") {
+            out.contentType
+                = knownCharset(part.charset) ? "text/css; charset=" + part.charset : part.mediaType;
+            rewritten = isUtf16(part.charset, part.body) ? part.body : rewriter.stylesheet(part.body);
+        } else if (part.mediaType.startsWith("text/") && knownCharset(part.charset)) {
+            out.contentType = part.mediaType + "; charset=" + part.charset;
+            rewritten = part.body;
+        } else {
+            out.contentType
+                = part.mediaType.size() > 1 ? part.mediaType : QByteArrayLiteral("application/octet-stream");
+            rewritten = part.body;
+        }
+        if (!rewritten) {
+            if (stop.stop_requested())
+                return failure(fileName, stoppedReason());
+            // Text that references would blow up is no page anyone wrote; handed to the
+            // renderer as it is, it would cost as much again there.
+            return failure(fileName, QStringLiteral("В странице слишком много ссылок."));
+        }
+        out.body = *std::move(rewritten);
+        served->add(paths.at(i), std::move(out));
+    }
+    if (stop.stop_requested())
+        return failure(fileName, stoppedReason());
+    served->setMain(paths.at(archive.root));
+    return served;
+}
+
+std::shared_ptr<const ServedArchive> ServedArchive::failure(const QString &fileName, const QString &reason)
+{
+    auto served = std::shared_ptr<ServedArchive>(new ServedArchive);
+    served->m_isError = true;
+    served->m_error = reason;
+    served->add(QStringLiteral("/"),
+        { QByteArrayLiteral("text/html; charset=utf-8"),
+            kErrorPage.arg(fileName.left(kMaxLocation).toHtmlEscaped(), reason.toHtmlEscaped()).toUtf8() });
+    served->m_cost += 2 * reason.size();
+    served->setMain(QStringLiteral("/"));
+    return served;
+}
+
+const ServedPart *ServedArchive::part(const QString &path) const
+{
+    const QString served = m_layout->find(path);
+    if (served.isEmpty())
+        return nullptr;
+    const auto found = m_parts.constFind(served);
+    return found != m_parts.cend() ? &*found : nullptr;
+}
+
+void ServedArchive::add(const QString &path, ServedPart part)
+{
+    const QString folded = path.toCaseFolded();
+    if (m_layout->paths.contains(folded))
+        return; // the first part written at a location wins, as in a browser
+    // UTF-16 for the path and its folded spelling, each held once; the part's bytes.
+    m_cost += kEntryCost + 2 * (path.size() + folded.size()) + part.body.size() + part.contentType.size();
+    m_layout->paths.insert(folded, path);
+    m_parts.emplace(path, std::move(part));
+}
+
+void ServedArchive::setMain(const QString &path)
+{
+    m_layout->mainPath = path;
+    m_layout->mainFolder = folderOf(path);
+    m_cost += 2 * (m_layout->mainPath.size() + m_layout->mainFolder.size());
+}
+
+} // namespace handbook

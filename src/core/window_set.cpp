@@ -1,5 +1,0 @@
-#include "core/window_set.h"
-
-TForm1 *Form1 = nullptr;
-TLogo *Logo = nullptr;
-TForm3 *Form3 = nullptr;

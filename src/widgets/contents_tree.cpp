@@ -1,0 +1,126 @@
+#include "widgets/contents_tree.h"
+
+#include "core/paths.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace handbook {
+
+ContentsTree::ContentsTree(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    // Long texts are not cut short: the tree scrolls sideways, like a native tree.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void ContentsTree::setNodes(std::span<const handbook::ContentsNode> nodes)
+{
+    clear();
+    m_nodes.clear();
+    QList<QTreeWidgetItem *> parents; // the open path from the root to the last node
+    for (const handbook::ContentsNode &node : nodes) {
+        while (parents.size() > node.level)
+            parents.removeLast();
+        auto *item = parents.isEmpty() ? new QTreeWidgetItem(this) : new QTreeWidgetItem(parents.last());
+        item->setText(0, node.text.toString());
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        m_nodes << item;
+        parents << item;
+    }
+}
+
+QTreeWidgetItem *ContentsTree::nodeAt(int position) const
+{
+    return m_nodes.value(position, nullptr);
+}
+
+QStringList ContentsTree::selectedFiles(std::span<const handbook::PageMapEntry> map) const
+{
+    QStringList files;
+    for (const handbook::PageMapEntry &entry : map) {
+        const QTreeWidgetItem *node = nodeAt(entry.position);
+        if (node && node->isSelected())
+            files << contentPath(workingRoot(), entry.page);
+    }
+    return files;
+}
+
+void ContentsTree::mousePressEvent(QMouseEvent *event)
+{
+    m_leftPressed = event->button() == Qt::LeftButton;
+    // A click on empty space keeps the selection, as in a native tree.
+    if (!indexAt(event->position().toPoint()).isValid())
+        return;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ContentsTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double-click counts as a click too.
+    m_leftPressed = event->button() == Qt::LeftButton;
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void ContentsTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_leftPressed) {
+        m_leftPressed = false;
+        Q_EMIT mouseClicked();
+    }
+}
+
+bool ContentsTree::viewportEvent(QEvent *event)
+{
+    // Like a native tree with tooltips on: a node whose text is cut off by the pane's edge shows
+    // its whole text when hovered.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect rect = visualRect(index);
+        const QString text = index.data().toString();
+        if (index.isValid() && rect.left() + fontMetrics().horizontalAdvance(text) + 6 > viewport()->width())
+            QToolTip::showText(help->globalPos(), text, viewport(), rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+void ContentsTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    // Dotted lines join each node to its parent and its siblings, as in a native tree; the
+    // style then draws the expand buttons over them.
+    const int indent = indentation();
+    const int midY = rect.top() + rect.height() / 2;
+    const auto hasNextSibling = [](const QModelIndex &i) { return i.sibling(i.row() + 1, 0).isValid(); };
+
+    QPen pen(QColor(0x80, 0x80, 0x80));
+    pen.setStyle(Qt::DotLine);
+    painter->save();
+    painter->setPen(pen);
+
+    int depth = 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+    const int right = rect.right() + 1;
+    int column = right - indent / 2 - 1; // the centre of this node's own branch cell
+    painter->drawLine(column, midY, right - 2, midY);
+    painter->drawLine(column, index.row() == 0 && depth == 0 ? midY : rect.top(), column,
+        hasNextSibling(index) ? rect.bottom() : midY);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+        column -= indent;
+        if (hasNextSibling(up))
+            painter->drawLine(column, rect.top(), column, rect.bottom());
+    }
+    painter->restore();
+    QTreeWidget::drawBranches(painter, rect, index);
+}
+
+} // namespace handbook

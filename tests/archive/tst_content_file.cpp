@@ -1,0 +1,133 @@
+#include "archive/content_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace handbook;
+
+class tst_ContentFile final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void files_data();
+    void files();
+    void stopped();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void tst_ContentFile::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile regular(path(QStringLiteral("page.mht")));
+    QVERIFY(regular.open(QIODevice::WriteOnly));
+    regular.write(QByteArray(3000, 'x'));
+    regular.close();
+    QFile empty(path(QStringLiteral("empty.mht")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.mht"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.mht"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), path(QStringLiteral("null.mht"))));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.mht")));
+    QFile locked(path(QStringLiteral("locked.mht")));
+    QVERIFY(locked.open(QIODevice::WriteOnly));
+    locked.write("x");
+    locked.close();
+    QVERIFY(locked.setPermissions({}));
+    // Sparse: one byte more than the limit, no disk taken.
+    QFile sparse(path(QStringLiteral("sparse.mht")));
+    QVERIFY(sparse.open(QIODevice::WriteOnly));
+    QVERIFY(sparse.resize(kMaxContentFile + 1));
+    sparse.close();
+}
+
+void tst_ContentFile::files_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qsizetype>("size"); // bytes read; -1 for an error
+    QTest::addColumn<QString>("error"); // what the reason says
+
+    const QString notRegular = QStringLiteral("не обычный файл");
+    QTest::addRow("regular") << path(QStringLiteral("page.mht")) << kMaxContentFile << qsizetype(3000)
+                             << QString();
+    QTest::addRow("regular, exactly the limit")
+        << path(QStringLiteral("page.mht")) << qint64(3000) << qsizetype(3000) << QString();
+    QTest::addRow("empty") << path(QStringLiteral("empty.mht")) << kMaxContentFile << qsizetype(0)
+                           << QString();
+    QTest::addRow("FIFO") << path(QStringLiteral("fifo.mht")) << kMaxContentFile << qsizetype(-1)
+                          << notRegular;
+    QTest::addRow("link to /dev/zero")
+        << path(QStringLiteral("zero.mht")) << kMaxContentFile << qsizetype(-1) << notRegular;
+    QTest::addRow("link to /dev/null")
+        << path(QStringLiteral("null.mht")) << kMaxContentFile << qsizetype(-1) << notRegular;
+    QTest::addRow("folder") << path(QStringLiteral("folder.mht")) << kMaxContentFile << qsizetype(-1)
+                            << QStringLiteral("папка");
+    QTest::addRow("missing") << path(QStringLiteral("none.mht")) << kMaxContentFile << qsizetype(-1)
+                             << QStringLiteral("не найден");
+    QTest::addRow("unreadable") << path(QStringLiteral("locked.mht")) << kMaxContentFile << qsizetype(-1)
+                                << QStringLiteral("не удаётся открыть");
+    QTest::addRow("over the limit by its size") << path(QStringLiteral("sparse.mht")) << kMaxContentFile
+                                                << qsizetype(-1) << QStringLiteral("слишком велик");
+    QTest::addRow("over the limit by its bytes") << path(QStringLiteral("page.mht")) << qint64(2999)
+                                                 << qsizetype(-1) << QStringLiteral("слишком велик");
+    // A size of 0 and more to read: counted as the bytes arrive.
+    QTest::addRow("size 0, longer than the limit") << QStringLiteral("/proc/self/status") << qint64(16)
+                                                   << qsizetype(-1) << QStringLiteral("слишком велик");
+}
+
+void tst_ContentFile::files()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, limit);
+    QFETCH(qsizetype, size);
+    QFETCH(QString, error);
+    if (QByteArray(QTest::currentDataTag()) == "unreadable" && ::geteuid() == 0)
+        QSKIP("root reads any file");
+
+    // On a thread, so that a read that blocks fails the test instead of hanging it.
+    ContentFileBytes read;
+    QScopedPointer<QThread> thread(
+        QThread::create([&] { read = readContentFile(file, std::stop_token(), limit); }));
+    thread->start();
+    if (!thread->wait(5000)) {
+        // A writer lets a blocked open() of a FIFO return.
+        const int writer = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK);
+        thread->wait();
+        if (writer >= 0)
+            ::close(writer);
+        QFAIL("reading blocked");
+    }
+    if (size < 0) {
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(error), qPrintable(read.error()));
+        QVERIFY(read.bytes.isEmpty());
+    } else {
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read.bytes.size(), size);
+    }
+}
+
+void tst_ContentFile::stopped()
+{
+    std::stop_source stop;
+    stop.request_stop();
+    const ContentFileBytes read = readContentFile(path(QStringLiteral("page.mht")), stop.get_token());
+    QVERIFY(!read.ok());
+    QVERIFY(read.bytes.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_ContentFile)
+#include "tst_content_file.moc"
