@@ -2,8 +2,9 @@
 # engine's above all), so each library of ours precompiles the Qt headers its own sources include,
 # and the tests share one precompiled header for each set of Qt modules they link (gcc uses a
 # precompiled header only where the macros defined when it was made are defined the same way, and
-# each module defines its own, QT_WIDGETS_LIB and so on). Programs of a single source file (the program, the tools, benchmarks, fuzzers) gain nothing
-# from one and have none. The lists are read from the sources when CMake configures, so they
+# each module defines its own, QT_WIDGETS_LIB and so on). Programs of a single source file (the
+# program, the tools, benchmarks, fuzzers) and libraries of one or two gain nothing from one and
+# have none. The lists are read from the sources when CMake configures, so they
 # follow the code by themselves; a header added later only misses the speed-up until the next
 # configure. clang-tidy reads the sources without them (scripts/check-tidy.sh), so a missing
 # #include still shows there.
@@ -97,7 +98,11 @@ function(handbook_precompile_headers)
     handbook_targets_in(${PROJECT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(type STREQUAL "STATIC_LIBRARY")
+        # A library of one or two sources reads Qt's headers about as often without one.
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        if(type STREQUAL "STATIC_LIBRARY" AND count GREATER 2)
             handbook_qt_includes(${target} headers)
             if(headers)
                 target_precompile_headers(${target} PRIVATE ${headers})
