@@ -9,7 +9,11 @@ Written from the public SWF file format (version 10): the header, FileAttributes
 SetBackgroundColor, DefineShape, PlaceObject2, ShowFrame and End tags. Only the standard
 library is used.
 
-Usage: make_flash_movie.py OUTPUT [--compress]
+With --grow-string it writes instead a movie of one frame whose script doubles a string for ever,
+so that the player's memory grows until something stops it: the hostile movie the splash screen's
+memory cap is tested with (DoAction, from the same format's AVM1 actions).
+
+Usage: make_flash_movie.py OUTPUT [--compress] [--grow-string]
 """
 
 import argparse
@@ -216,8 +220,32 @@ def movie_body():
     return rect(0, t(WIDTH), 0, t(HEIGHT)) + struct.pack("<HH", FRAME_RATE << 8, FRAMES) + b"".join(tags)
 
 
-def movie(compress):
-    body = movie_body()
+def push_string(text):
+    """ActionPush of one string."""
+    data = b"\x00" + text.encode("ascii") + b"\x00"
+    return bytes([0x96]) + struct.pack("<H", len(data)) + data
+
+
+def grow_string_body():
+    """One frame: s = "x"; then for ever s = s + s."""
+    get_s = push_string("s") + bytes([0x1C])  # GetVariable
+    loop = push_string("s") + get_s + get_s + bytes([0x21, 0x1D])  # StringAdd, SetVariable
+    jump_size = 5
+    loop += bytes([0x99]) + struct.pack("<Hh", 2, -(len(loop) + jump_size))  # Jump back
+    actions = push_string("s") + push_string("x") + bytes([0x1D]) + loop + b"\x00"
+    tags = [
+        tag(69, struct.pack("<I", 0)),  # FileAttributes: AVM1
+        tag(9, bytes(WHITE)),
+        tag(12, actions),  # DoAction
+        tag(1, b""),
+        tag(0, b""),
+    ]
+    t = lambda px: int(round(px * TWIPS))
+    return rect(0, t(WIDTH), 0, t(HEIGHT)) + struct.pack("<HH", FRAME_RATE << 8, 1) + b"".join(tags)
+
+
+def movie(compress, grow_string=False):
+    body = grow_string_body() if grow_string else movie_body()
     length = 8 + len(body)  # the header's length is that of the uncompressed file
     if compress:
         return b"CWS" + bytes([10]) + struct.pack("<I", length) + zlib.compress(body, 9)
@@ -228,8 +256,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output")
     parser.add_argument("--compress", action="store_true", help="write a zlib-compressed (CWS) file")
+    parser.add_argument("--grow-string", action="store_true", help="write the movie whose script doubles a string")
     args = parser.parse_args()
-    data = movie(args.compress)
+    data = movie(args.compress, args.grow_string)
     folder = os.path.dirname(os.path.abspath(args.output))
     os.makedirs(folder, exist_ok=True)
     # Written beside and renamed, so a build interrupted half-way never leaves half a movie.

@@ -4,11 +4,15 @@
 //  2. the same over a generated folder: the sample with 1,000 more pages of about 30 KB with a
 //     picture each, all linked from the start page, so that check reads every one; index builds
 //     its 36 files there, and the page-to-index-text work is timed over all 1,000 pages as well.
-//     The peak resident memory of the program's runs is printed too.
+//     The peak resident memory of the program's runs is printed too;
+//  3. the check of one web archive full of distinct links, half of them to files beside it and
+//     half to files that do not exist, at 10,000, 30,000 and 60,000 links and at 10 MB: the cost
+//     of a page should grow with its links, not with their square.
 // It asserts nothing.
 
 #include "content_tool/content_check.h"
 #include "content_tool/index_builder.h"
+#include "content_tool/page_check.h"
 #include "content_tool/page_file.h"
 #include "search/cp1251.h"
 
@@ -225,12 +229,65 @@ void largeFolder()
         indexRun, checkRun, childPeakKb());
 }
 
+// A web archive of one HTML part whose links name `links` distinct files: even ones exist beside
+// it (made here), odd ones do not. Or, with `bytes` > 0, as many links as fill that many bytes.
+QByteArray linkArchive(const QString &folder, int links, qint64 bytes)
+{
+    QByteArray html = "<html><head><title>links</title></head><body>\r\n";
+    for (int i = 0; bytes > 0 ? html.size() < bytes : i < links; ++i) {
+        const QByteArray name = (i % 2 == 0 ? "f" : "m") + QByteArray::number(i) + ".htm";
+        if (i % 2 == 0)
+            writeFile(folder + u'/' + QString::fromLatin1(name), QByteArray());
+        html += "<p><a href=\"" + name + "\">" + name + "</a></p>\r\n";
+    }
+    html += "</body></html>\r\n";
+    return "MIME-Version: 1.0\r\n"
+           "Content-Type: multipart/related; boundary=\"----=_NextPart_01\"; type=\"text/html\"\r\n\r\n"
+           "------=_NextPart_01\r\n"
+           "Content-Type: text/html; charset=\"windows-1251\"\r\n"
+           "Content-Transfer-Encoding: 8bit\r\n"
+           "Content-Location: file:///C:/Handbook/teoria/links.htm\r\n\r\n"
+        + html + "\r\n------=_NextPart_01--\r\n";
+}
+
+void manyLinks()
+{
+    std::printf("\n3. One web archive of distinct links, half to files beside it, half to none\n");
+    struct Row
+    {
+        int links;
+        qint64 bytes;
+    };
+    for (const Row row : { Row { 10000, 0 }, Row { 30000, 0 }, Row { 60000, 0 }, Row { 0, 10'000'000 } }) {
+        QTemporaryDir dir;
+        const QString teoria = dir.filePath(u"teoria"_s);
+        const QByteArray archive = linkArchive(teoria, row.links, row.bytes);
+        const QString path = teoria + u"/links.mht"_s;
+        writeFile(path, archive);
+        PageReport report;
+        const double ms = medianMs(3, [&] { report = checkPage(path, u"teoria/links.mht"_s, dir.path()); });
+        std::printf("   %6lld KB, %6lld links: check of the page, median of 3: %9.1f ms "
+                    "(%lld findings, %lld linked files)\n",
+            static_cast<long long>(archive.size() / 1024),
+            static_cast<long long>(report.findings.size() + report.linkedFiles.size()), ms,
+            static_cast<long long>(report.findings.size()),
+            static_cast<long long>(report.linkedFiles.size()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    sample();
-    largeFolder();
+    // Each figure as soon as it is known, also into a file or a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList arguments = app.arguments();
+    // "--links" runs the third part alone.
+    if (!arguments.contains(u"--links"_s)) {
+        sample();
+        largeFolder();
+    }
+    manyLinks();
     return 0;
 }

@@ -4,20 +4,31 @@
 // time the three windows took to create (the skin is loaded and applied then), the time from
 // process start to the main window on screen, to the start page loaded, to the help window's
 // start page loaded, and the memory (PSS) of each of the program's processes once both viewers
-// hold their pages.
+// hold their pages. These runs release the splash screen as soon as it exists.
 //
-// Then with the splash screen, as the program starts (the skin beside it), on all cores and
-// again on two (cores 0 and 1, as `taskset -c 0,1` would): the time from process start to the
-// splash screen on screen, to the movie's first frame drawn in its band, and to the main window
-// on screen after a key has closed the splash (the key is sent 1.5 s after the first frame);
-// the PSS of all the program's processes while the movie plays and 2 s after the splash has
-// closed; and where the time to the first frame goes: the application object, the window set,
-// the player's page loaded, the emulator's script and its compiled code asked for, the movie
-// asked for (the code is compiled by then), the movie started. The runs above release the
-// splash screen as soon as it exists.
+// Then with the splash screen, as the program starts (the skin beside it), on every CPU this
+// process may use (as `taskset` left it) and again on the first two of them: the time from
+// process start to the splash screen on screen, to the movie's first frame drawn in its band
+// (whatever draws it), to the main window on screen and to its start page there after a key has
+// closed the splash (the key is sent 1.5 s after the first frame); the PSS of all the program's
+// processes while the movie plays and, settled, some seconds after the start page; and where the
+// time to the first frame goes: the application object, the window set, the player's page
+// loaded, the emulator's script and its compiled code asked for, the movie asked for, the movie
+// started. The program runs twice in each round: a later start, whose cache folder (the
+// XDG_CACHE_HOME of all its later starts) an earlier start has filled, and a first start with an
+// empty one (empty for the toolkit too: the GL shader and font caches live there as well); so
+// does each baseline. Beside it, in the same rounds, run the two floors that the program is measured
+// against, each printed with its ratio: floor_player (a bare 495x252 window with one web view on
+// the player's page and movie) for the splash screen, the first frame and the memory while
+// playing, and floor_page (a bare QWebEngineView application on the start page) for the
+// settled memory.
 //
-//   bench_startup [runs] [extra web engine flags...]
-// Extra flags (say --process-per-site) are handed to the web engine of the measured process, to
+//   bench_startup [runs] [--splash-only] [--settle=SECONDS] [--baseline=BENCH] [extra web engine flags...]
+// runs: 7 by default. --splash-only skips the runs without the splash screen. --settle: how long
+// after the start page the settled memory is read, 15 s by default. --baseline: another build's
+// bench_startup, whose program runs in the same rounds (an interleaved A/B comparison); may be
+// given more than once. Extra
+// flags (say --process-per-site) are handed to the web engine of the measured processes, to
 // compare a setting against the program's own.
 
 #include "app/application.h"
@@ -26,6 +37,7 @@
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
+#include "startup/startup_marks.h"
 #include "support/process_memory.h"
 #include "viewer/page_viewer.h"
 #include "window_set/window_set.h"
@@ -36,6 +48,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -45,61 +58,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <functional>
 
 #include <sched.h>
 #include <unistd.h>
 
 namespace {
 
-qint64 monotonicNs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-void mark(const char *what, qint64 ns)
-{
-    std::printf("%s %lld\n", what, static_cast<long long>(ns));
-    std::fflush(stdout);
-}
-
-// Reports the first time a window comes on screen.
-class ExposeWatcher final : public QObject
-{
-public:
-    ExposeWatcher(QWidget *window, const char *what)
-        : m_what(what)
-    {
-        window->winId();
-        window->windowHandle()->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed() && !m_reported) {
-            m_reported = true;
-            mark(m_what, monotonicNs());
-        }
-        return false;
-    }
-
-private:
-    const char *m_what;
-    bool m_reported = false;
-};
-
-bool drawsSomething(const QImage &image)
-{
-    for (int y = 0; y < image.height(); y += 2) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); x += 2) {
-            if ((line[x] & 0xffffff) != 0xffffff)
-                return true;
-        }
-    }
-    return false;
-}
+using bench::drawsSomething;
+using bench::ExposeWatcher;
+using bench::mark;
+using bench::monotonicNs;
 
 // Reports when the player's page asks for the emulator's script, its compiled code and the movie.
 class RequestWatcher final : public QWebEngineUrlRequestInterceptor
@@ -159,7 +128,9 @@ int runChild(int argc, char **argv, bool withSplash)
     handbook::HandbookApplication app(argc, argv);
     mark("app", monotonicNs());
     const qint64 before = monotonicNs();
-    handbook::createWindowSet();
+    handbook::startWindowSet([](QWidget *window) {
+        mark(window == Form1 ? "Form1" : window == Logo ? "Logo" : "Form3", monotonicNs());
+    });
     mark("windows", monotonicNs());
     std::printf("created %lld %d\n", static_cast<long long>(monotonicNs() - before),
         Form1->sSkinManager1().isActive() ? 1 : 0);
@@ -251,124 +222,274 @@ void readMarks(QProcess &child, qint64 t0, QMap<QByteArray, double> &marks, Done
     }
 }
 
-// Runs the program with its splash screen `runs` times, on the given cores (all when empty).
-void benchSplash(int runs, const QProcessEnvironment &environment, const QList<int> &cores)
+// What one start of a program under the bench is asked to show.
+enum class Mode {
+    Program, // the splash screen, a key, the main window, then (when settleMs > 0) settled memory
+    FloorPlayer, // the bare player window: on screen, first frame, memory while playing
+    FloorPage, // the bare page window: on screen, page loaded, settled memory
+};
+
+struct Start
 {
-    QString where = QStringLiteral("all %1 cores").arg(QThread::idealThreadCount());
+    QMap<QByteArray, double> marks; // ms from process start
+    double keyMs = -1;
+    double playing = -1, playingOwn = -1, settled = -1, settledOwn = -1; // MiB
+    QByteArray playingBy, settledBy;
+};
+
+double totalMiB(const QList<ProcessFigure> &figures)
+{
+    qint64 kib = 0;
+    for (const ProcessFigure &f : figures)
+        kib += f.memory.pss;
+    return mib(kib);
+}
+
+double notFromFilesMiB(const QList<ProcessFigure> &figures)
+{
+    qint64 kib = 0;
+    for (const ProcessFigure &f : figures)
+        kib += f.memory.pssAnon + f.memory.pssShmem;
+    return mib(kib);
+}
+
+QByteArray byProcess(const QList<ProcessFigure> &figures)
+{
+    QByteArray text;
+    for (const ProcessFigure &f : figures)
+        text += ' ' + f.kind.toUtf8() + ' ' + QByteArray::number(mib(f.memory.pss), 'f', 1);
+    return text;
+}
+
+Start startOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+    const QList<int> &cores, Mode mode, int settleMs)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(QStringLiteral(HANDBOOK_SAMPLE_DIR));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!cores.isEmpty()) {
-        QStringList names;
-        for (int core : cores)
-            names << QString::number(core);
-        where = QStringLiteral("cores %1").arg(names.join(u','));
+        child.setChildProcessModifier([cores] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int core : cores)
+                CPU_SET(core, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        });
     }
-    std::printf("\nwith the splash screen, %s, %d runs\n", qPrintable(where), runs);
-    static const QList<QByteArray> phases { "app", "windows", "page", "script", "wasm", "movie", "playing",
-        "frame" };
-    QMap<QByteArray, QList<double>> phaseTimes;
-    QList<double> splash, frame, mapped, closeToMapped, playing, after, playingOwn, afterOwn;
-    for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(QStringLiteral(HANDBOOK_SAMPLE_DIR));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (!cores.isEmpty()) {
-            child.setChildProcessModifier([cores] {
-                cpu_set_t set;
-                CPU_ZERO(&set);
-                for (int core : cores)
-                    CPU_SET(core, &set);
-                sched_setaffinity(0, sizeof set, &set);
-            });
-        }
-        const qint64 t0 = monotonicNs();
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") });
-        QMap<QByteArray, double> marks;
+    Start start;
+    const qint64 t0 = bench::monotonicNs();
+    child.start(program, arguments);
+    auto &marks = start.marks;
+    const auto measureSettled = [&] {
+        QThread::msleep(settleMs);
+        const QList<ProcessFigure> figures = measure(bench::processTree(child.processId()));
+        start.settled = totalMiB(figures);
+        start.settledOwn = notFromFilesMiB(figures);
+        start.settledBy = byProcess(figures);
+    };
+    if (mode == Mode::FloorPage) {
+        readMarks(
+            child, t0, marks, [&marks] { return marks.contains("loaded") && marks.contains("mapped"); });
+        measureSettled();
+    } else {
         readMarks(child, t0, marks, [&marks] { return marks.contains("frame") && marks.contains("splash"); });
         // While the movie plays.
         QThread::msleep(1500);
-        const QList<ProcessFigure> whilePlaying = measure(bench::processTree(child.processId()));
-        const double keyMs = (monotonicNs() - t0) / 1e6;
-        child.write("key\n");
-        child.waitForBytesWritten(1000);
-        readMarks(child, t0, marks, [&marks] { return marks.contains("mapped"); });
-        QThread::msleep(2000);
-        const QList<ProcessFigure> afterClosing = measure(bench::processTree(child.processId()));
-        child.closeWriteChannel();
-        if (!child.waitForFinished(10000))
-            child.kill();
-
-        const auto total = [](const QList<ProcessFigure> &figures) {
-            qint64 kib = 0;
-            for (const ProcessFigure &f : figures)
-                kib += f.memory.pss;
-            return mib(kib);
-        };
-        const auto notFromFiles = [](const QList<ProcessFigure> &figures) {
-            qint64 kib = 0;
-            for (const ProcessFigure &f : figures)
-                kib += f.memory.pssAnon + f.memory.pssShmem;
-            return mib(kib);
-        };
-        const auto byProcess = [](const QList<ProcessFigure> &figures) {
-            QByteArray text;
-            for (const ProcessFigure &f : figures)
-                text += ' ' + f.kind.toUtf8() + ' ' + QByteArray::number(mib(f.memory.pss), 'f', 1);
-            return text;
-        };
-        const double playingMiB = total(whilePlaying), afterMiB = total(afterClosing);
-        const double playingOwnMiB = notFromFiles(whilePlaying), afterOwnMiB = notFromFiles(afterClosing);
-        QByteArray line;
-        for (const QByteArray &phase : phases) {
-            line += ' ' + phase + ' ' + QByteArray::number(marks.value(phase, -1), 'f', 0);
-            phaseTimes[phase] << marks.value(phase, -1);
+        const QList<ProcessFigure> figures = measure(bench::processTree(child.processId()));
+        start.playing = totalMiB(figures);
+        start.playingOwn = notFromFilesMiB(figures);
+        start.playingBy = byProcess(figures);
+        if (mode == Mode::Program) {
+            start.keyMs = (bench::monotonicNs() - t0) / 1e6;
+            child.write("key\n");
+            child.waitForBytesWritten(1000);
+            readMarks(
+                child, t0, marks, [&marks] { return marks.contains("mapped") && marks.contains("loaded"); });
+            if (settleMs > 0)
+                measureSettled();
         }
-        std::printf(
-            "run %d: splash mapped %.0f ms, first movie frame %.0f ms, key %.0f ms, main window mapped "
-            "%.0f ms (%.0f ms after the key); PSS while playing %.1f MiB (%.1f not from files), 2 s after "
-            "closing "
-            "%.1f MiB (%.1f not from files)\n"
-            "    from process start, ms:%s\n    PSS MiB while playing:%s\n    2 s after closing:%s\n",
-            run + 1, marks.value("splash", -1), marks.value("frame", -1), keyMs, marks.value("mapped", -1),
-            marks.value("mapped", -1) - keyMs, playingMiB, playingOwnMiB, afterMiB, afterOwnMiB,
-            line.constData(), byProcess(whilePlaying).constData(), byProcess(afterClosing).constData());
-        splash << marks.value("splash", -1);
-        frame << marks.value("frame", -1);
-        mapped << marks.value("mapped", -1);
-        closeToMapped << marks.value("mapped", -1) - keyMs;
-        playing << playingMiB;
-        after << afterMiB;
-        playingOwn << playingOwnMiB;
-        afterOwn << afterOwnMiB;
     }
-    QByteArray line;
-    for (const QByteArray &phase : phases)
-        line += ' ' + phase + ' ' + QByteArray::number(median(phaseTimes.value(phase)), 'f', 0);
-    std::printf(
-        "median (%s): splash mapped %.0f ms, first movie frame %.0f ms, main window mapped %.0f ms "
-        "after the key; PSS of all processes while the movie plays %.1f MiB (%.1f not from files), 2 s "
-        "after the splash closed %.1f MiB (%.1f not from files)\n    where the time to the first frame goes, "
-        "ms from process start:%s\n",
-        qPrintable(where), median(splash), median(frame), median(closeToMapped), median(playing),
-        median(playingOwn), median(after), median(afterOwn), line.constData());
+    child.closeWriteChannel();
+    if (!child.waitForFinished(10000))
+        child.kill();
+    return start;
+}
+
+// One program under the bench, with every start's figures.
+struct Subject
+{
+    QString name;
+    QString program;
+    QStringList arguments;
+    Mode mode = Mode::Program;
+    bool emptyCache = false; // a first start: the user's cache folder empty
+    bool settles = true;
+    QList<Start> starts;
+
+    QList<double> figure(const std::function<double(const Start &)> &of) const
+    {
+        QList<double> values;
+        for (const Start &s : starts)
+            values << of(s);
+        return values;
+    }
+    double markMedian(const QByteArray &what) const
+    {
+        return median(figure([&what](const Start &s) { return s.marks.value(what, -1); }));
+    }
+};
+
+QString describe(const QList<int> &cores)
+{
+    QStringList names;
+    for (int core : cores)
+        names << QString::number(core);
+    return QStringLiteral("cores %1").arg(names.join(u','));
+}
+
+// Runs the program with its splash screen and the two floors `runs` times on the given cores,
+// taken in turn so that a machine busy with other work weighs on all of them alike. The
+// program's later starts share one cache folder, filled by a start before the first run; each
+// first start gets an empty one.
+void benchSplash(int runs, const QProcessEnvironment &environment, const QList<int> &cores, int settleMs,
+    const QStringList &baselines)
+{
+    std::printf("\nwith the splash screen, %s, %d runs; settled memory %d ms after the start page\n",
+        qPrintable(describe(cores)), runs, settleMs);
+    const QString here = QCoreApplication::applicationDirPath();
+    const auto subject = [](const QString &name, const QString &program, const QStringList &arguments,
+                             Mode mode, bool emptyCache = false) {
+        Subject s;
+        s.name = name;
+        s.program = program;
+        s.arguments = arguments;
+        s.mode = mode;
+        s.emptyCache = emptyCache;
+        s.settles = !emptyCache;
+        return s;
+    };
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList child { QStringLiteral("--child") };
+    QList<Subject> subjects {
+        subject(QStringLiteral("floor: bare player window"), here + QStringLiteral("/floor_player"), {},
+            Mode::FloorPlayer),
+        subject(QStringLiteral("floor: bare page window"), here + QStringLiteral("/floor_page"), {},
+            Mode::FloorPage),
+        subject(QStringLiteral("program, later starts"), self, child, Mode::Program),
+        subject(QStringLiteral("program, first start"), self, child, Mode::Program, true),
+    };
+    for (const QString &baseline : baselines) {
+        subjects.append(subject(
+            QStringLiteral("baseline %1, later starts").arg(baseline), baseline, child, Mode::Program));
+        subjects.append(subject(
+            QStringLiteral("baseline %1, first start").arg(baseline), baseline, child, Mode::Program, true));
+    }
+    QTemporaryDir laterCache;
+    QProcessEnvironment later = environment;
+    later.insert(QStringLiteral("XDG_CACHE_HOME"), laterCache.path());
+    startOnce(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") }, later, cores,
+        Mode::Program, 0);
+
+    static const QList<QByteArray> phases { "app", "Form1", "Logo", "Form3", "windows", "splash", "page",
+        "script", "wasm", "movie", "playing", "frame", "loaded" };
+    for (int run = 0; run < runs; ++run) {
+        for (Subject &subject : subjects) {
+            QTemporaryDir emptyCache;
+            QProcessEnvironment env = later;
+            if (subject.emptyCache)
+                env.insert(QStringLiteral("XDG_CACHE_HOME"), emptyCache.path());
+            const Start s = startOnce(
+                subject.program, subject.arguments, env, cores, subject.mode, subject.settles ? settleMs : 0);
+            subject.starts << s;
+            QByteArray line;
+            for (const QByteArray &phase : phases) {
+                if (s.marks.contains(phase))
+                    line += ' ' + phase + ' ' + QByteArray::number(s.marks.value(phase), 'f', 0);
+            }
+            std::printf("run %d, %s:%s", run + 1, qPrintable(subject.name), line.constData());
+            if (s.keyMs >= 0)
+                std::printf("; key %.0f, main window mapped %.0f ms after it", s.keyMs,
+                    s.marks.value("mapped", -1) - s.keyMs);
+            if (s.playing >= 0)
+                std::printf("\n    PSS MiB while playing %.1f (%.1f not from files):%s", s.playing,
+                    s.playingOwn, s.playingBy.constData());
+            if (s.settled >= 0)
+                std::printf("\n    PSS MiB settled %.1f (%.1f not from files):%s", s.settled, s.settledOwn,
+                    s.settledBy.constData());
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+
+    const Subject &player = subjects.at(0);
+    const Subject &page = subjects.at(1);
+    const auto ratio = [](double value, double floor) {
+        return floor > 0 && value >= 0 ? QByteArray::number(value / floor, 'f', 2) : QByteArray("-");
+    };
+    std::printf("median (%s):\n", qPrintable(describe(cores)));
+    std::printf("  floors: player window on screen %.0f ms, first frame %.0f ms, PSS while playing %.1f MiB "
+                "(%.1f not from files); page window on screen %.0f ms, page loaded %.0f ms, PSS settled %.1f "
+                "MiB (%.1f not from files)\n",
+        player.markMedian("splash"), player.markMedian("frame"),
+        median(player.figure([](const Start &s) { return s.playing; })),
+        median(player.figure([](const Start &s) { return s.playingOwn; })), page.markMedian("mapped"),
+        page.markMedian("loaded"), median(page.figure([](const Start &s) { return s.settled; })),
+        median(page.figure([](const Start &s) { return s.settledOwn; })));
+    const double floorSplash = player.markMedian("splash"), floorFrame = player.markMedian("frame");
+    const double floorPlaying = median(player.figure([](const Start &s) { return s.playing; }));
+    const double floorSettled = median(page.figure([](const Start &s) { return s.settled; }));
+    const double floorSettledOwn = median(page.figure([](const Start &s) { return s.settledOwn; }));
+    for (const Subject &subject : subjects.mid(2)) {
+        const double splash = subject.markMedian("splash"), frame = subject.markMedian("frame");
+        const double playing = median(subject.figure([](const Start &s) { return s.playing; }));
+        const double afterKey
+            = median(subject.figure([](const Start &s) { return s.marks.value("mapped") - s.keyMs; }));
+        const double pageAfterKey = median(subject.figure([](const Start &s) {
+            return std::max(s.marks.value("mapped"), s.marks.value("loaded")) - s.keyMs;
+        }));
+        std::printf(
+            "  %s: splash on screen %.0f ms (x%s), first movie frame %.0f ms (x%s), main window on "
+            "screen %.0f ms and with its start page %.0f ms after the key; PSS while playing %.1f MiB "
+            "(x%s, %.1f not from files)",
+            qPrintable(subject.name), splash, ratio(splash, floorSplash).constData(), frame,
+            ratio(frame, floorFrame).constData(), afterKey, pageAfterKey, playing,
+            ratio(playing, floorPlaying).constData(),
+            median(subject.figure([](const Start &s) { return s.playingOwn; })));
+        if (subject.settles) {
+            const double settled = median(subject.figure([](const Start &s) { return s.settled; }));
+            const double settledOwn = median(subject.figure([](const Start &s) { return s.settledOwn; }));
+            std::printf(", settled %.1f MiB (x%s), %.1f not from files (x%s)", settled,
+                ratio(settled, floorSettled).constData(), settledOwn,
+                ratio(settledOwn, floorSettledOwn).constData());
+        }
+        QByteArray line;
+        for (const QByteArray &phase : phases)
+            line += ' ' + phase + ' ' + QByteArray::number(subject.markMedian(phase), 'f', 0);
+        std::printf("\n    where the time goes, ms from process start:%s\n", line.constData());
+    }
+    std::fflush(stdout);
+}
+
+// The CPUs this process may run on, as `taskset` left them.
+QList<int> allowedCores()
+{
+    QList<int> cores;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (CPU_ISSET(core, &set))
+                cores << core;
+        }
+    }
+    return cores;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchWithoutSplash(int runs, const QProcessEnvironment &environment)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, true);
-    if (argc > 1 && qstrcmp(argv[1], "--child-no-splash") == 0)
-        return runChild(argc, argv, false);
-
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const int runs = args.isEmpty() ? 5 : std::max(1, args.takeFirst().toInt());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!args.isEmpty())
-        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-            (environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) + u' ' + args.join(u' '))
-                .trimmed());
     const QString skinHere = QCoreApplication::applicationDirPath() + QStringLiteral("/Wood.asz");
     struct Figures
     {
@@ -480,11 +601,58 @@ int main(int argc, char **argv)
     // shared with every other process that maps them, so the total falls as other web engine
     // programs run beside this one; the part not from files does not move.
 
-    // The splash screen's runs, with the skin beside the program as it ships.
+    return 0;
+}
+
+int benchWithSplash(
+    int runs, const QProcessEnvironment &environment, int settleMs, const QStringList &baselines)
+{
+    // The splash screen's runs, with the skin beside the program as it ships: on every core this
+    // process may use, then on the first two of them.
+    const QString skinHere = QCoreApplication::applicationDirPath() + QStringLiteral("/Wood.asz");
     QFile::remove(skinHere);
     QFile::copy(QStringLiteral(HANDBOOK_WOOD_SKIN), skinHere);
-    benchSplash(runs, environment, {});
-    benchSplash(runs, environment, { 0, 1 });
+    const QList<int> cores = allowedCores();
+    if (cores.size() > 2)
+        benchSplash(runs, environment, cores, settleMs, baselines);
+    benchSplash(runs, environment, cores.mid(0, 2), settleMs, baselines);
     QFile::remove(skinHere);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv, true);
+    if (argc > 1 && qstrcmp(argv[1], "--child-no-splash") == 0)
+        return runChild(argc, argv, false);
+
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int runs = 7;
+    if (!args.isEmpty() && args.first().toInt() > 0)
+        runs = args.takeFirst().toInt();
+    int settleMs = 15000;
+    QStringList baselines;
+    bool splashOnly = false;
+    for (;;) {
+        const QString option = args.value(0);
+        if (option == u"--splash-only")
+            splashOnly = true;
+        else if (option.startsWith(u"--settle="))
+            settleMs = qRound(option.mid(9).toDouble() * 1000);
+        else if (option.startsWith(u"--baseline="))
+            baselines << option.mid(11);
+        else
+            break;
+        args.removeFirst();
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!args.isEmpty())
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+            (environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) + u' ' + args.join(u' '))
+                .trimmed());
+    if (!splashOnly && benchWithoutSplash(runs, environment) != 0)
+        return 1;
+    return benchWithSplash(runs, environment, settleMs, baselines);
 }

@@ -8,6 +8,8 @@
 #include "viewer/page_viewer.h"
 #include "window_set/window_set.h"
 
+#include <QApplication>
+
 namespace handbook {
 
 int runHandbook(int argc, char **argv)
@@ -19,13 +21,30 @@ int runHandbook(int argc, char **argv)
     // Only the main window's closing ends the program, even while the help window is open.
     app.setQuitOnLastWindowClosed(false);
 
-    createWindowSet();
+    startWindowSet();
     QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit);
 
     Form1->show();
     const int status = app.exec();
     releaseWindowSet();
     return status;
+}
+
+void startWindowSet(const std::function<void(QWidget *)> &created)
+{
+    // The help window's page waits until the splash screen's player has drawn the movie, or the
+    // splash screen has gone, so that the player does not share the machine with one more
+    // renderer. (The main window's page cannot wait: its view would come into the already
+    // showing main window and put it on screen beside the splash screen.)
+    createWindowSet([&created](QWidget *window) {
+        if (window == Logo)
+            PageViewer::holdLoading(true);
+        if (created)
+            created(window);
+    });
+    const auto resume = [] { PageViewer::holdLoading(false); };
+    QObject::connect(Logo->ui().ShockwaveFlash1, &MoviePlayer::settled, qApp, resume);
+    QObject::connect(Logo, &QObject::destroyed, qApp, resume);
 }
 
 void createWindowSet(const std::function<void(QWidget *)> &created)

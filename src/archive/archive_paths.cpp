@@ -14,15 +14,22 @@ bool isArchiveName(const QString &path)
 
 QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path)
 {
+    NameResolver names;
+    return localTarget(archivePath, mainFolder, path, names);
+}
+
+QString localTarget(
+    const QString &archivePath, const QString &mainFolder, const QString &path, NameResolver &names)
+{
     const QString realFolder = QFileInfo(archivePath).absolutePath();
     const QString relative = QDir(mainFolder).relativeFilePath(path);
-    const QString there = resolveIgnoringCase(QDir::cleanPath(realFolder + u'/' + relative));
+    const QString there = names.resolve(QDir::cleanPath(realFolder + u'/' + relative));
     if (QFileInfo::exists(there))
         return there;
     const QString name = path.section(u'/', -1);
     if (name.isEmpty())
         return {};
-    return resolveIgnoringCase(realFolder + u'/' + name);
+    return names.resolve(realFolder + u'/' + name);
 }
 
 bool liesWithin(const QString &path, const QString &root)

@@ -4,6 +4,8 @@
 
 namespace handbook {
 
+class NameResolver;
+
 // True for file names the viewer opens as web archives (.mht, .mhtml, any case).
 bool isArchiveName(const QString &path);
 
@@ -12,6 +14,9 @@ bool isArchiveName(const QString &path);
 // ignoring case. `mainFolder` is the folder of the archive's main page in that URL space
 // (ArchiveLayout::mainFolder). Empty when the path names no file; the file need not exist.
 QString localTarget(const QString &archivePath, const QString &mainFolder, const QString &path);
+// The same, listing folders through `names`.
+QString localTarget(
+    const QString &archivePath, const QString &mainFolder, const QString &path, NameResolver &names);
 
 // Whether the file at an absolute path lies in the folder `root` or below it once every link on
 // the way is resolved. A file that does not exist counts by its folder, which must exist; so a

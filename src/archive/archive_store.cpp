@@ -8,7 +8,6 @@
 #include "core/paths.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 
 namespace handbook {

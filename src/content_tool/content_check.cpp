@@ -1,6 +1,7 @@
 #include "content_tool/content_check.h"
 
 #include "archive/archive_paths.h"
+#include "content_tool/folder_bounds.h"
 #include "content_tool/index_check.h"
 #include "content_tool/page_check.h"
 #include "content_tool/program_files.h"
@@ -38,6 +39,8 @@ public:
             const QString path = contentPath(m_root, file.literal);
             const QString shown = displayPath(path);
             m_checked.insert(QFileInfo(path).absoluteFilePath());
+            if (folderLeadsOut(shown))
+                continue;
             if (file.isPage()) {
                 const PageReport page = checkPage(path, shown, m_root);
                 if (page.missing)
@@ -49,7 +52,7 @@ public:
                 linked += page.linkedFiles;
                 continue;
             }
-            IndexReport index = checkIndexFile(path, shown);
+            IndexReport index = checkIndexFile(path, shown, m_root);
             if (index.missing)
                 m_report.findings.append(file.missing(shown));
             m_report.findings += index.findings;
@@ -63,6 +66,23 @@ public:
     }
 
 private:
+    // Whether the content folder (teoria, poisk, Spravka) that holds a file leads out of the
+    // folder; said once for the folder, and none of its files is read.
+    bool folderLeadsOut(const QString &shown)
+    {
+        const qsizetype slash = shown.indexOf(u'/');
+        if (slash <= 0)
+            return false;
+        const QString folder = shown.left(slash);
+        if (const auto known = m_folderTargets.constFind(folder); known != m_folderTargets.constEnd())
+            return !known->isEmpty();
+        const std::optional<QString> target = outsideTarget(m_dir.filePath(folder), m_root);
+        m_folderTargets.insert(folder, target.value_or(QString()));
+        if (target)
+            m_report.findings.append({ Message::LeadsOut, folder, { *target } });
+        return target.has_value();
+    }
+
     QString displayPath(const QString &path) const
     {
         return QDir::fromNativeSeparators(m_dir.relativeFilePath(path));
@@ -94,6 +114,7 @@ private:
     QString m_root;
     QDir m_dir;
     QSet<QString> m_checked; // absolute paths
+    QHash<QString, QString> m_folderTargets; // content folder -> where it leads out to, or empty
     CheckReport m_report;
 };
 

@@ -73,6 +73,21 @@ constexpr MessageRow kMessages[] = {
     { Message::CannotRead, FindingKind::Unreadable,
         { u"файл не читается: %1", u"проверьте права доступа к файлу" },
         { u"the file cannot be read: %1", u"check the file's permissions" } },
+    { Message::LeadsOut, FindingKind::LeadsOut,
+        { u"ведёт по ссылке за пределы папки справочника (в %1): программа и эта команда не читают "
+          u"файлы вне её",
+            u"положите на место ссылки сами файлы: копия справочника унесёт ссылку без них" },
+        { u"leads out of the content folder through a link (to %1): neither the program nor this command "
+          u"reads files outside it",
+            u"put the files themselves in the link's place: a copy of the handbook would carry the link "
+            u"without them" } },
+    { Message::IndexTooLarge, FindingKind::Unreadable,
+        { u"индексный файл слишком велик (%1 МБ): поиск читает файлы не больше %2 МБ и остановится на нём с "
+          u"ошибкой",
+            u"создайте индексные файлы заново командой «handbook-content index --force»" },
+        { u"the index file is too large (%1 MB): the search reads files of at most %2 MB and stops at this "
+          u"one with an error",
+            u"build the index files again with “handbook-content index --force”" } },
     { Message::EmptyPage, FindingKind::NotAnArchive, { u"файл пуст", kSaveAgainRu },
         { u"the file is empty", kSaveAgainEn } },
     { Message::NotAnArchive, FindingKind::NotAnArchive,
@@ -155,6 +170,13 @@ constexpr MessageRow kMessages[] = {
         { u"the index file was not written: %1",
             u"check the write permissions of the poisk folder and the free "
             u"space" } },
+    { Message::LinkOnTheWay, FindingKind::CannotWrite,
+        { u"индексный файл не записан: папка «%1» — ссылка, а команда не пишет через ссылки, чтобы не "
+          u"записать файл вне папки справочника",
+            u"положите на место ссылки саму папку" },
+        { u"the index file was not written: the folder “%1” is a link, and the command writes through no "
+          u"link, lest it write outside the content folder",
+            u"put the folder itself in the link's place" } },
 };
 
 constexpr bool rowsInOrder()
@@ -163,7 +185,7 @@ constexpr bool rowsInOrder()
         if (static_cast<std::size_t>(kMessages[i].message) != i)
             return false;
     }
-    return std::size(kMessages) == static_cast<std::size_t>(Message::CannotWrite) + 1;
+    return std::size(kMessages) == static_cast<std::size_t>(Message::LinkOnTheWay) + 1;
 }
 static_assert(rowsInOrder(), "one row per message, in the order of the enumeration");
 
@@ -208,6 +230,12 @@ Severity Finding::severity() const
                                                                             : Severity::Error;
 }
 
+size_t qHash(const Finding &finding, size_t seed)
+{
+    return qHashMulti(seed, static_cast<int>(finding.message), finding.path,
+        qHashRange(finding.args.cbegin(), finding.args.cend()));
+}
+
 QString kindName(FindingKind kind)
 {
     switch (kind) {
@@ -215,6 +243,8 @@ QString kindName(FindingKind kind)
         return QStringLiteral("missing-file");
     case FindingKind::Unreadable:
         return QStringLiteral("unreadable");
+    case FindingKind::LeadsOut:
+        return QStringLiteral("leads-out");
     case FindingKind::NotAnArchive:
         return QStringLiteral("not-an-archive");
     case FindingKind::MissingPart:
@@ -247,12 +277,28 @@ QString fixText(const Finding &finding, Language language)
     return textsOf(finding.message, language).fix.toString();
 }
 
+QString visibleText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (control && code != u'\t')
+            out += QStringLiteral("\\x%1").arg(int(code), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString findingLine(const Finding &finding, Language language)
 {
     QString line = finding.path + QStringLiteral(": ");
     if (finding.severity() == Severity::Hint)
         line += language == Language::English ? QStringLiteral("hint: ") : QStringLiteral("замечание: ");
-    return line + problemText(finding, language) + QStringLiteral(" — ") + fixText(finding, language);
+    return visibleText(
+        line + problemText(finding, language) + QStringLiteral(" — ") + fixText(finding, language));
 }
 
 QByteArray findingJson(const Finding &finding, Language language)

@@ -21,6 +21,8 @@ enum class Message {
     NotRegularFile,
     TooLarge, // %1: size in megabytes
     CannotRead, // %1: the system's reason
+    LeadsOut, // %1: where the link leads; a file or folder the tool does not read
+    IndexTooLarge, // %1: size in megabytes, %2: the bound in megabytes
     EmptyPage,
     NotAnArchive,
     PartNotInArchive, // %1: the reference as the page resolves it
@@ -36,11 +38,13 @@ enum class Message {
     UntitledPage, // the index command: a page with neither title nor heading
     NotReplaced, // the index command: an index file that is a link or no regular file
     CannotWrite, // the index command; %1: the system's reason
+    LinkOnTheWay, // the index command; %1: the folder on the way that is a link
 };
 
 enum class FindingKind {
     MissingFile,
     Unreadable,
+    LeadsOut,
     NotAnArchive,
     MissingPart,
     BrokenLink,
@@ -67,6 +71,7 @@ struct Finding
     Severity severity() const;
     bool operator==(const Finding &) const = default;
 };
+size_t qHash(const Finding &finding, size_t seed = 0);
 
 // "missing-file", "not-windows-1251", ...: the names scripts see.
 QString kindName(FindingKind kind);
@@ -75,7 +80,14 @@ QString kindName(FindingKind kind);
 QString problemText(const Finding &finding, Language language);
 QString fixText(const Finding &finding, Language language);
 
-// "path: what is wrong — how to fix it", one line.
+// The text with every control character but tab written as "\x1b", "\x07", "\x9b": a page's
+// names and titles reach the terminal as they are, and there an escape sequence could erase the
+// lines above, set the window title or the clipboard. Hex escapes, not the Control Pictures
+// symbols, since those exist for C0 only, and a terminal font may lack them; the code shown is
+// the one to look for in the page. Line ends are escaped too, so a finding stays one line.
+QString visibleText(const QString &text);
+
+// "path: what is wrong — how to fix it", one line, in visibleText() form.
 QString findingLine(const Finding &finding, Language language);
 // One compact JSON object: path, kind, severity, message, fix.
 QByteArray findingJson(const Finding &finding, Language language);

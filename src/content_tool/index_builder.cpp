@@ -1,6 +1,7 @@
 #include "content_tool/index_builder.h"
 
 #include "content_tool/content_check.h"
+#include "content_tool/folder_writer.h"
 #include "content_tool/page_file.h"
 #include "content_tool/program_files.h"
 #include "core/paths.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace handbook {
 
@@ -110,7 +110,7 @@ private:
         }
 
         const QString pagePath = contentPath(m_root, indexedPageLiteral(n));
-        const PageFile page = readPageFile(pagePath);
+        const PageFile page = readPageFile(pagePath, m_root);
         if (page.problem || page.malformed) {
             const QString pageShown = shown(pagePath);
             if (page.problem && page.problem->missing) {
@@ -132,31 +132,23 @@ private:
         result.dropped = text.dropped;
         if (text.untitled)
             result.findings.append({ Message::UntitledPage, shown(pagePath), {} });
-        if (const QString error = write(indexPath, text.bytes); !error.isEmpty()) {
-            result.findings.append({ Message::CannotWrite, result.indexPath, { error } });
-            return result;
+        // Written only inside the folder: never through a link on the way.
+        const FolderWrite written = writeBelowFolder(m_root, result.indexPath, text.bytes);
+        switch (written.outcome) {
+        case FolderWrite::Outcome::Written:
+            result.outcome = Outcome::Written;
+            break;
+        case FolderWrite::Outcome::NotReplaced:
+            result.findings.append({ Message::NotReplaced, result.indexPath, {} });
+            break;
+        case FolderWrite::Outcome::ThroughLink:
+            result.findings.append({ Message::LinkOnTheWay, result.indexPath, { written.detail } });
+            break;
+        case FolderWrite::Outcome::Failed:
+            result.findings.append({ Message::CannotWrite, result.indexPath, { written.detail } });
+            break;
         }
-        result.outcome = Outcome::Written;
         return result;
-    }
-
-    // Returns the reason when the file could not be written.
-    static QString write(const QString &path, const QByteArray &bytes)
-    {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-            return QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
-        QSaveFile file(path);
-        file.setDirectWriteFallback(false);
-        if (!file.open(QIODevice::WriteOnly))
-            return file.errorString();
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return file.errorString();
-        }
-        if (!file.commit())
-            return file.errorString();
-        return {};
     }
 
     QString m_root;

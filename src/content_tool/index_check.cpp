@@ -1,6 +1,7 @@
 #include "content_tool/index_check.h"
 
 #include "content_tool/file_problem.h"
+#include "content_tool/folder_bounds.h"
 #include "core/errors.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
@@ -93,11 +94,25 @@ std::optional<Finding> IndexTextAnalyzer::encodingProblem(const QString &path) c
     return std::nullopt;
 }
 
-IndexReport checkIndexFile(const QString &path, const QString &displayPath)
+IndexReport checkIndexFile(const QString &path, const QString &displayPath, const QString &root)
 {
     IndexReport report;
+    if (!root.isEmpty()) {
+        if (const std::optional<QString> target = outsideTarget(path, root)) {
+            report.findings.append({ Message::LeadsOut, displayPath, { *target } });
+            return report;
+        }
+    }
     IndexTextAnalyzer analyzer;
-    const ContentFileBytes read = readContentFile(path, [&](QByteArrayView chunk) { analyzer.feed(chunk); });
+    const ContentFileBytes read = readContentFile(
+        path, [&](QByteArrayView chunk) { analyzer.feed(chunk); }, {}, kMaxIndexFileSize);
+    if (read.failure == ReadFailure::TooLarge) {
+        constexpr qint64 megabyte = 1024 * 1024;
+        report.findings.append({ Message::IndexTooLarge, displayPath,
+            { QString::number((read.size + megabyte - 1) / megabyte),
+                QString::number(kMaxIndexFileSize / megabyte) } });
+        return report;
+    }
     if (const std::optional<FileProblem> problem = fileProblem(read)) {
         if (problem->missing)
             report.missing = true;

@@ -47,7 +47,8 @@ struct IndexReport
     QList<Finding> findings;
 };
 
-// Checks one index file, read with the program's own index reader for its title.
-IndexReport checkIndexFile(const QString &path, const QString &displayPath);
+// Checks one index file, read with the program's own index reader for its title. Given a `root`,
+// a file that leads out of that folder is not read.
+IndexReport checkIndexFile(const QString &path, const QString &displayPath, const QString &root = QString());
 
 } // namespace handbook

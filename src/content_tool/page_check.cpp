@@ -49,7 +49,7 @@ public:
 
     void run()
     {
-        const PageFile page = readPageFile(m_path);
+        const PageFile page = readPageFile(m_path, m_root);
         if (page.problem) {
             if (page.problem->missing)
                 m_report.missing = true;
@@ -70,18 +70,24 @@ public:
     }
 
 private:
+    // Each finding and each linked file once, in the order first met; the sets keep the cost of
+    // a page linear in its links.
     void add(Message message, const QStringList &args)
     {
         Finding finding { message, m_displayPath, args };
-        if (!m_report.findings.contains(finding))
+        if (!m_findings.contains(finding)) {
+            m_findings.insert(finding);
             m_report.findings.append(std::move(finding));
+        }
     }
 
     void linked(const QString &localPath)
     {
         const QString absolute = QFileInfo(localPath).absoluteFilePath();
-        if (!m_report.linkedFiles.contains(absolute))
+        if (!m_linked.contains(absolute)) {
+            m_linked.insert(absolute);
             m_report.linkedFiles << absolute;
+        }
     }
 
     // An archive as the viewer's scheme serves it: every reference the served HTML and CSS make
@@ -152,7 +158,7 @@ private:
             problem(reference, shown);
             return;
         }
-        const QString local = localTarget(m_path, archive.layout()->mainFolder, path);
+        const QString local = localTarget(m_path, archive.layout()->mainFolder, path, m_names);
         if (local.isEmpty() || !QFileInfo(local).isFile() || !liesWithin(local, m_root))
             problem(reference, shown);
         else
@@ -183,7 +189,7 @@ private:
                     problem(reference, reference.value);
                 continue;
             }
-            const QString found = resolveIgnoringCase(local);
+            const QString found = m_names.resolve(local);
             if (QFileInfo(found).isFile() && liesWithin(found, m_root))
                 linked(found);
             else
@@ -216,6 +222,9 @@ private:
     const QString &m_displayPath;
     const QString &m_root;
     PageReport &m_report;
+    QSet<Finding> m_findings;
+    QSet<QString> m_linked;
+    NameResolver m_names;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "archive/archive_paths.h"
 #include "archive/mhtml_archive.h"
 #include "archive/served_archive.h"
+#include "content_tool/folder_bounds.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -33,9 +34,15 @@ QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
     return decoder.decode(body);
 }
 
-PageFile readPageFile(const QString &path)
+PageFile readPageFile(const QString &path, const QString &root)
 {
     PageFile page;
+    if (!root.isEmpty()) {
+        if (const std::optional<QString> target = outsideTarget(path, root)) {
+            page.problem = FileProblem { false, Message::LeadsOut, { *target } };
+            return page;
+        }
+    }
     ContentFileBytes file = readContentFile(path);
     page.problem = fileProblem(file);
     if (page.problem)

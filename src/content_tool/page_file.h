@@ -31,8 +31,9 @@ struct PageFile
 // are the paths the viewer's scheme sees.
 QString checkPrefix();
 
-// Reads a page; archives by name (.mht, .mhtml), as the viewer tells them apart.
-PageFile readPageFile(const QString &path);
+// Reads a page; archives by name (.mht, .mhtml), as the viewer tells them apart. Given a `root`,
+// a page that leads out of that folder is not read (problem LeadsOut).
+PageFile readPageFile(const QString &path, const QString &root = QString());
 
 bool isHtmlType(const QByteArray &contentType);
 

@@ -31,6 +31,28 @@ QString contentPath(const QString &root, QStringView literal)
 
 QString resolveIgnoringCase(const QString &absolutePath)
 {
+    NameResolver resolver;
+    return resolver.resolve(absolutePath);
+}
+
+const QHash<QString, QString> &NameResolver::listing(const QString &folder)
+{
+    if (const auto it = m_listings.constFind(folder); it != m_listings.constEnd())
+        return it.value();
+    QHash<QString, QString> names;
+    const QStringList entries
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        // Of entries that differ in case only, the first in the listing wins.
+        const QString key = entry.toCaseFolded();
+        if (!names.contains(key))
+            names.insert(key, entry);
+    }
+    return m_listings.emplace(folder, std::move(names)).value();
+}
+
+QString NameResolver::resolve(const QString &absolutePath)
+{
     if (absolutePath.isEmpty() || QFileInfo::exists(absolutePath))
         return absolutePath;
 
@@ -46,15 +68,7 @@ QString resolveIgnoringCase(const QString &absolutePath)
             resolved = exact;
             continue;
         }
-        const QStringList entries
-            = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QString match;
-        for (const QString &entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                match = entry;
-                break;
-            }
-        }
+        const QString match = listing(base).value(part.toCaseFolded());
         if (match.isEmpty())
             break;
         resolved += sep + match;

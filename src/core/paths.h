@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -22,5 +23,22 @@ QString contentPath(const QString &root, QStringView literal);
 // ("teoria/INDEX.HTML" finds "teoria/index.html"). Components that match nothing are kept as
 // given, so a missing file stays a missing file.
 QString resolveIgnoringCase(const QString &absolutePath);
+
+// resolveIgnoringCase() for many paths over folders that do not change meanwhile, such as one
+// check of a content folder: each folder is listed once, not once for every name looked for in it.
+class NameResolver final
+{
+public:
+    NameResolver() = default;
+    Q_DISABLE_COPY_MOVE(NameResolver)
+
+    QString resolve(const QString &absolutePath);
+
+private:
+    // Case-folded name -> the first entry of that name in the folder's listing.
+    const QHash<QString, QString> &listing(const QString &folder);
+
+    QHash<QString, QHash<QString, QString>> m_listings;
+};
 
 } // namespace handbook

@@ -204,6 +204,24 @@ private:
                     .arg(size.width())
                     .arg(size.height())
                     .arg(MaxSkinImageSide));
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > MaxSkinImagePixels)
+            throw SkinError(QStringLiteral(
+                "%1: the image is %2 x %3 pixels, more than the %4 pixels a skin's image may have")
+                                .arg(m_files.labelOf(name))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(MaxSkinImagePixels));
+        qint64 total = pixels;
+        for (const QImage &decoded : std::as_const(m_images))
+            total += qint64(decoded.width()) * decoded.height();
+        if (total > MaxSkinPixels)
+            throw SkinError(
+                QStringLiteral("%1: with this image the skin's images have %2 pixels, more than the %3 "
+                               "a skin may have in all")
+                    .arg(m_files.labelOf(name))
+                    .arg(total)
+                    .arg(MaxSkinPixels));
         QImage img = reader.read();
         if (img.isNull())
             throw SkinError(QStringLiteral("%1: the PNG image cannot be read (%2)")

@@ -5,11 +5,14 @@
 #include "splash/freed_memory.h"
 #include "splash/movie_page.h"
 #include "splash/movie_request_guard.h"
+#include "splash/movie_snapshot.h"
+#include "splash/process_memory.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -21,6 +24,23 @@ namespace {
 
 constexpr auto kPageName = "movie.html";
 constexpr auto kEmulatorScript = "ruffle/ruffle.js";
+// How long the band waits for the started player's first frame before it drops the snapshot:
+// frames of the view looked at, one every 20 ms.
+constexpr int kHandoverFrames = 50;
+
+// Whether a picture of the band shows anything but the page's white.
+bool drawsSomething(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if ((line[x] & 0xffffff) != 0xffffff)
+                return true;
+        }
+    }
+    return false;
+}
 
 void restrictSettings(QWebEngineSettings *settings)
 {
@@ -57,6 +77,7 @@ void restrictSettings(QWebEngineSettings *settings)
 
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QWidget(parent)
+    , m_snapshotFolder(MovieSnapshots::userFolder())
     , m_profile(new QWebEngineProfile(this))
 {
     setAutoFillBackground(true);
@@ -74,10 +95,30 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     m_view = new QWebEngineView(this);
     m_page = new MoviePage(m_profile, m_view);
     m_view->setPage(m_page);
+    // The player's renderer is a process of its own (its profile shares it with nothing): capped
+    // while the player's page loads, by when the process exists (it may not yet when the load
+    // starts: the band is hidden then) and long before the emulator has compiled and can start
+    // a movie; again should the page ever get another.
+    const auto cap = [this] {
+        if (m_page)
+            capProcessMemory(m_page->renderProcessPid(), kMemoryCap);
+    };
+    connect(m_page, &QWebEnginePage::loadProgress, this, cap);
+    connect(m_page, &QWebEnginePage::renderProcessPidChanged, this, cap);
+    // A renderer that ends (past the cap, say) leaves the band white, as a movie that fails.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &MoviePlayer::release);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+
+    connect(m_page, &QWebEnginePage::titleChanged, this, &MoviePlayer::playerStateChanged);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            settle();
+    });
+    m_handover.setInterval(20);
+    connect(&m_handover, &QTimer::timeout, this, &MoviePlayer::handOver);
 }
 
 MoviePlayer::~MoviePlayer()
@@ -95,13 +136,30 @@ QWebEngineView *MoviePlayer::engineView() const
 
 void MoviePlayer::prepareProcess()
 {
-    // The emulator opens an audio output even for a silent movie, which starts the engine's
-    // audio service process; by default it stays for the rest of the run. With a quit timeout it
-    // ends once no page has used audio for that long, so the splash screen's close returns its
-    // memory too. (The flags are the engine's own, read once when it starts.)
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--audio-service-quit-timeout-ms"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --audio-service-quit-timeout-ms=1000").trimmed());
+    // The engine's flags, read once when it starts. Each switch counts once, so a list the
+    // user's flags already give is extended, not given twice.
+    QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
+    flags.removeAll(QByteArray());
+    const auto add = [&flags](const QByteArray &name, const QByteArray &value, bool isList) {
+        for (QByteArray &flag : flags) {
+            if (flag.startsWith(name + '=')) {
+                if (isList && !flag.mid(name.size() + 1).split(',').contains(value))
+                    flag += ',' + value;
+                return;
+            }
+        }
+        flags << name + '=' + value;
+    };
+    // The emulator's 14 MB of WebAssembly is compiled again at every start (the engine caches
+    // compiled code for web responses only): compiled function by function as the movie first
+    // calls each, less of it stands between the start and the first frame.
+    add("--js-flags", "--wasm-lazy-compilation", false);
+    // The emulator opens an audio output even for a silent movie. The audio service in the
+    // program's own process spares starting one more process before the first frame, and its
+    // memory; with a quit timeout it also ends soon after the splash screen closes.
+    add("--disable-features", "AudioServiceOutOfProcess", true);
+    add("--audio-service-quit-timeout-ms", "1000", false);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
 }
 
 QString MoviePlayer::playerFolder()
@@ -116,8 +174,12 @@ void MoviePlayer::setMovie(const QString &path)
         return;
     const QFileInfo file(QDir::cleanPath(QDir::fromNativeSeparators(path)));
     const QString folder = playerFolder();
-    if (!QFileInfo(folder + QLatin1String(kEmulatorScript)).isFile() || !isWholeMovie(file.filePath()))
+    if (!QFileInfo(folder + QLatin1String(kEmulatorScript)).isFile() || !isWholeMovie(file.filePath())) {
+        // Queued: the one who set the movie connects to the signal after this returns.
+        QMetaObject::invokeMethod(this, &MoviePlayer::settle, Qt::QueuedConnection);
         return;
+    }
+    showSnapshot(file.absoluteFilePath());
     m_guard->setMovieFolder(file.absolutePath());
     QUrl page = QUrl::fromLocalFile(folder + QLatin1String(kPageName));
     // Every character but the unreserved ones is escaped, so the page reads the URL back whole.
@@ -128,11 +190,83 @@ void MoviePlayer::setMovie(const QString &path)
     m_page->open(page);
 }
 
+void MoviePlayer::showSnapshot(const QString &moviePath)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    m_snapshotKey = MovieSnapshots::keyOf(moviePath, pixels);
+    QImage frame = MovieSnapshots(m_snapshotFolder).find(m_snapshotKey, pixels);
+    m_snapshotFound = !frame.isNull();
+    if (!m_snapshotFound)
+        return;
+    frame.setDevicePixelRatio(ratio);
+    if (!m_snapshot) {
+        m_snapshot = new QLabel(this);
+        // Clicks go where they would go without it: to the band, never to the window's surface.
+        m_snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_snapshot->setPixmap(QPixmap::fromImage(frame));
+    m_snapshot->setGeometry(rect());
+    m_snapshot->show();
+    m_snapshot->raise();
+}
+
+void MoviePlayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_snapshot)
+        m_snapshot->setGeometry(rect());
+}
+
+void MoviePlayer::playerStateChanged(const QString &state)
+{
+    if (state == u"playing") {
+        m_handoverFrames = 0;
+        m_handover.start();
+    } else if (state == u"refused") {
+        m_handover.stop();
+        if (m_snapshot)
+            m_snapshot->hide();
+        settle();
+    }
+}
+
+void MoviePlayer::settle()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    Q_EMIT settled();
+}
+
+void MoviePlayer::handOver()
+{
+    if (m_released || !m_view) {
+        m_handover.stop();
+        return;
+    }
+    // The page says the movie has started; its first frame reaches the view a frame or two later.
+    const QImage frame = m_view->grab().toImage();
+    const bool drawn = drawsSomething(frame);
+    if (!drawn && ++m_handoverFrames < kHandoverFrames)
+        return;
+    m_handover.stop();
+    if (m_snapshot)
+        m_snapshot->hide();
+    if (drawn && !m_snapshotFound && frame.size() == (QSizeF(size()) * devicePixelRatioF()).toSize())
+        MovieSnapshots(m_snapshotFolder).keep(m_snapshotKey, frame);
+    settle();
+}
+
 void MoviePlayer::release()
 {
     if (m_released)
         return;
     m_released = true;
+    m_handover.stop();
+    settle();
+    if (m_snapshot)
+        m_snapshot->hide();
     m_view->hide();
     // Deferred, since the key or click that closed the splash screen may still be in the view's
     // hands; the profile follows once its page is gone, then the freed heap goes back.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -17,6 +20,10 @@ class MovieRequestGuard;
 // player's files in the program folder's "player" folder. The band is white until the movie's
 // first frame and stays white when the movie or the player's files are missing or damaged.
 // The program hands it a path and relies on nothing it returns.
+//
+// The player takes a second or more to start, so the band keeps a snapshot of the movie's first
+// frame in the user's cache folder (MovieSnapshots) and shows it from the moment the movie is
+// set until the player has drawn; the first start with a movie writes it.
 class MoviePlayer final : public QWidget
 {
     Q_OBJECT
@@ -30,29 +37,60 @@ public:
     void setMovie(const QString &path);
     QString movie() const { return m_movie; }
 
+    // The folder of the first-frame snapshots; the user's cache folder unless changed before
+    // setMovie. Empty keeps none.
+    void setSnapshotFolder(const QString &folder) { m_snapshotFolder = folder; }
+
     // Ends the player: its page and profile go, and with them its renderer process and memory.
     // The band stays, white. Safe to call from the player's own event handling.
     void release();
+
+    // The most memory the player's renderer process may take (its data, as the system counts
+    // it). The sample movie's player takes about 470 MB of it; a hostile movie that doubles a
+    // string took 2.8 GB. Past the cap the player fails, and the band is left white.
+    static constexpr qint64 kMemoryCap = 768LL * 1024 * 1024;
 
     // For tests and benchmarks: the web view underneath, null once released. Its page's title
     // says how far the movie got ("loading", "playing", "refused").
     QWebEngineView *engineView() const;
 
-    // Readies the process for the player: lets the engine's audio service end when unused.
-    // Call once, before the application object exists.
+    // Readies the process for the player: the engine's flags that bring the first frame sooner
+    // and let its audio service end when unused. Call once, before the application object exists.
     static void prepareProcess();
 
     // The folder of the player's page and of the emulator: "player" in the program folder.
     static QString playerFolder();
 
+Q_SIGNALS:
+    // Once, when the band no longer needs the machine to itself: the player has drawn the movie,
+    // failed, or ended, or the movie was never handed to it.
+    void settled();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showSnapshot(const QString &moviePath);
+    void playerStateChanged(const QString &state);
+    void handOver();
+    void settle();
+
     QString m_movie;
+    QString m_snapshotFolder;
+    // Over the view until the player draws, when a snapshot of this movie was found.
+    QLabel *m_snapshot = nullptr;
+    QByteArray m_snapshotKey;
+    bool m_snapshotFound = false;
+    // Looks at the view's frames once the movie has started, until it shows the movie.
+    QTimer m_handover;
+    int m_handoverFrames = 0;
     // Guarded: once released, both go by deferred deletion, the view first.
     QPointer<QWebEngineProfile> m_profile;
     MovieRequestGuard *m_guard = nullptr;
     MoviePage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     bool m_released = false;
+    bool m_settled = false;
 };
 
 } // namespace handbook

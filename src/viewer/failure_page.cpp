@@ -17,8 +17,10 @@ FailurePage::FailurePage(QWidget *view, QWidget *parent)
 
 FailurePage::~FailurePage() = default;
 
-void FailurePage::cover()
+void FailurePage::cover(Cause cause)
 {
+    m_ui.failureText->setVisible(cause == Cause::Page);
+    m_ui.failureSystemText->setVisible(cause == Cause::System);
     setGeometry(m_view->geometry());
     show();
     raise();

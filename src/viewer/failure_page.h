@@ -17,8 +17,12 @@ public:
     FailurePage(QWidget *view, QWidget *parent);
     ~FailurePage() override;
 
-    // Shows the page over the view; it takes the focus when the viewer had it.
-    void cover();
+    // Why the page could not be shown: the page itself made the renderer fail, or the renderer
+    // cannot start at all, whatever the page.
+    enum class Cause { Page, System };
+
+    // Shows the page over the view, saying why; it takes the focus when the viewer had it.
+    void cover(Cause cause);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,7 @@
 #include "viewer/find_bar.h"
 
+#include "viewer/flow_layout.h"
+
 #include <QKeyEvent>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
@@ -9,6 +11,9 @@ namespace handbook {
 namespace {
 // A longer selection is hardly what the reader wants to look for.
 constexpr qsizetype kLongestPrefill = 100;
+// The field is no narrower than this beside the other controls; only a viewer narrower than it
+// squeezes it further (and then the field drops its hint, which its tooltip still gives).
+constexpr int kFieldPackingWidth = 80;
 } // namespace
 
 FindBar::FindBar(QWebEngineView *view, QWidget *parent)
@@ -16,13 +21,23 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent)
     , m_view(view)
 {
     m_ui.setupUi(this);
+    m_placeholder = m_ui.findField->placeholderText();
+    auto *layout = new FlowLayout(this);
+    layout->setContentsMargins(2, 3, 2, 3);
+    layout->setSpacing(4);
+    layout->addWidget(m_ui.findClose);
+    layout->addWidget(m_ui.findField, kFieldPackingWidth);
+    layout->addWidget(m_ui.findCount);
+    layout->addWidget(m_ui.findPrevious);
+    layout->addWidget(m_ui.findNext);
+    layout->addWidget(m_ui.findMatchCase);
     hide();
     m_ui.findField->installEventFilter(this);
     connect(m_ui.findField, &QLineEdit::textEdited, this, [this] {
         Q_EMIT used();
         find({});
     });
-    connect(m_ui.findMatchCase, &QCheckBox::toggled, this, [this] {
+    connect(m_ui.findMatchCase, &QToolButton::toggled, this, [this] {
         Q_EMIT used();
         find({});
     });
@@ -91,6 +106,10 @@ void FindBar::dismiss()
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_ui.findField && event->type() == QEvent::Resize) {
+        const bool fits = m_ui.findField->width() >= kFieldPackingWidth;
+        m_ui.findField->setPlaceholderText(fits ? m_placeholder : QString());
+    }
     if (watched != m_ui.findField || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

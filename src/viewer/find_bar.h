@@ -12,7 +12,8 @@ namespace handbook {
 
 // The find bar of a viewer, along its bottom edge: searches the shown page as the reader types,
 // shows "n из m", goes to the next and previous match, optionally matching case. Closing it
-// takes the engine's highlight away.
+// takes the engine's highlight away. Its controls wrap into further rows where the viewer is too
+// narrow for one, so none is ever cut off.
 class FindBar final : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
     void showResult(const QWebEngineFindTextResult &result);
 
     Ui::FindBar m_ui;
+    QString m_placeholder;
     QWebEngineView *m_view = nullptr;
 };
 

@@ -27,6 +27,11 @@ HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QObje
 
 HandbookPage::~HandbookPage() = default;
 
+QString HandbookPage::readerAddressOf(const QUrl &url) const
+{
+    return m_server.readerAddressOf(url);
+}
+
 bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (!isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)

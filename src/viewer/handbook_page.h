@@ -17,6 +17,9 @@ public:
     HandbookPage(PageServer &server, QWebEngineProfile *profile, QObject *parent = nullptr);
     ~HandbookPage() override;
 
+    // See PageServer::readerAddressOf.
+    QString readerAddressOf(const QUrl &url) const;
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 

@@ -6,6 +6,7 @@
 #include "viewer/page_request_guard.h"
 #include "viewer/page_scheme_handler.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWebEngineProfile>
 
@@ -17,6 +18,14 @@ PageServer &PageServer::of(QWebEngineProfile *profile)
     if (auto *server = profile->findChild<PageServer *>(QString(), Qt::FindDirectChildrenOnly))
         return *server;
     return *new PageServer(profile);
+}
+
+void PageServer::holdLoading(bool held)
+{
+    const bool resumed = m_held && !held;
+    m_held = held;
+    if (resumed)
+        Q_EMIT loadingResumed();
 }
 
 PageServer::PageServer(QWebEngineProfile *profile)
@@ -46,6 +55,31 @@ QString PageServer::localPathOf(const QUrl &url) const
     if (url.isLocalFile())
         return url.toLocalFile();
     return m_store.pathOf(m_store.resolve(url).key);
+}
+
+QString PageServer::readerAddressOf(const QUrl &url) const
+{
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(resolveIgnoringCase(url.toLocalFile()));
+    if (url.scheme() != pageScheme())
+        return url.toString(QUrl::FullyDecoded);
+    const PageTarget target = m_store.resolve(url);
+    switch (target.kind) {
+    case PageTarget::Kind::Archive:
+    case PageTarget::Kind::LocalFile:
+        return QDir::toNativeSeparators(target.localPath);
+    case PageTarget::Kind::Web:
+        return target.webUrl.toString(QUrl::FullyDecoded);
+    case PageTarget::Kind::Root:
+    case PageTarget::Kind::Part:
+    case PageTarget::Kind::Unknown:
+        // A place in the archive itself (an anchor, a picture): the archive's file.
+        return QDir::toNativeSeparators(m_store.pathOf(target.key));
+    case PageTarget::Kind::None:
+        break;
+    }
+    // A link that leads nowhere the viewer may go has no address worth giving.
+    return QString();
 }
 
 } // namespace handbook

@@ -29,12 +29,24 @@ public:
     QUrl urlFor(const QString &localPath);
     // The local file a URL of a view stands for, the reverse of urlFor; empty if none.
     QString localPathOf(const QUrl &url) const;
+    // The address a reader can use elsewhere for a link of a view: the file's own path for a
+    // link to a local file or a page of the handbook, the web address for a link to the web.
+    QString readerAddressOf(const QUrl &url) const;
+
+    // While held, the profile's views ask the engine for no page: each keeps the last page it
+    // was asked for and loads it once the hold ends.
+    void holdLoading(bool held);
+    bool loadingHeld() const { return m_held; }
+
+Q_SIGNALS:
+    void loadingResumed();
 
 private:
     explicit PageServer(QWebEngineProfile *profile);
 
     ArchiveStore m_store;
     PageSchemeHandler *m_handler = nullptr;
+    bool m_held = false;
 };
 
 } // namespace handbook

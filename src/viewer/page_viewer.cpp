@@ -46,8 +46,11 @@ PageViewer::PageViewer(QWidget *parent)
     // navigations the viewer can show.
     m_view->setPage(new HandbookPage(*m_server, profile, m_view));
     m_printer = new PagePrinter(m_view); // it listens to the page set above
-    m_tools = new ReaderTools(m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); });
+    m_tools = new ReaderTools(
+        m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); },
+        [this] { m_printer->previewWithDialog(); });
     layout->addWidget(m_tools->findBar());
+    connect(m_server, &PageServer::loadingResumed, this, &PageViewer::loadHeldPage);
 }
 
 PageViewer::~PageViewer() = default;
@@ -57,6 +60,19 @@ void PageViewer::prepareProcess()
     disableWebSandboxIfRoot();
     registerPageScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void PageViewer::holdLoading(bool held)
+{
+    PageServer::of(QWebEngineProfile::defaultProfile()).holdLoading(held);
+}
+
+void PageViewer::loadHeldPage()
+{
+    if (m_heldPage.isEmpty())
+        return;
+    m_view->load(m_heldPage);
+    m_heldPage.clear();
 }
 
 ViewerStatus PageViewer::Navigate(const QString &path)
@@ -75,7 +91,10 @@ ViewerStatus PageViewer::open(const QString &path, const QString &markedWord)
     if (path.isEmpty() || !url.isValid())
         return ViewerStatus::failure(kInvalidArgument, QStringLiteral("The parameter is incorrect."));
     m_tools->markAfterLoad(url, markedWord);
-    m_view->load(url);
+    if (m_server->loadingHeld())
+        m_heldPage = url;
+    else
+        m_view->load(url);
     Q_EMIT opening(path);
     return ViewerStatus::success();
 }

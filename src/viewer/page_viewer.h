@@ -2,6 +2,7 @@
 
 #include "viewer/viewer_status.h"
 
+#include <QUrl>
 #include <QWidget>
 
 class QWebEngineView;
@@ -45,18 +46,25 @@ public:
     // serves, shared GL contexts. Call once, before the application object exists.
     static void prepareProcess();
 
+    // Start-up: while held, the viewers ask the engine for no page, so that what must come on
+    // screen first has the machine to itself; each viewer loads the last page it was asked for
+    // once the hold ends. Navigate works as ever meanwhile.
+    static void holdLoading(bool held);
+
 Q_SIGNALS:
-    // A Navigate or NavigateMarking call handed the page at `path` to the engine; loading goes
-    // on from there.
+    // A Navigate or NavigateMarking call handed the page at `path` to the engine (at once, or
+    // once a start-up hold ends); loading goes on from there.
     void opening(const QString &path);
 
 private:
     ViewerStatus open(const QString &path, const QString &markedWord);
+    void loadHeldPage();
 
     PageServer *m_server = nullptr;
     QWebEngineView *m_view = nullptr;
     PagePrinter *m_printer = nullptr;
     ReaderTools *m_tools = nullptr;
+    QUrl m_heldPage; // asked for while loading was held
 };
 
 } // namespace handbook

@@ -12,10 +12,11 @@
 
 namespace handbook {
 
-ReaderTools::ReaderTools(QWebEngineView *view, std::function<void()> print)
+ReaderTools::ReaderTools(QWebEngineView *view, std::function<void()> print, std::function<void()> preview)
     : QObject(view)
     , m_view(view)
     , m_print(std::move(print))
+    , m_preview(std::move(preview))
     , m_findBar(new FindBar(view, view->parentWidget()))
     , m_zoom(new PageZoom(view))
     , m_marker(new FoundWordMarker(view))
@@ -23,7 +24,15 @@ ReaderTools::ReaderTools(QWebEngineView *view, std::function<void()> print)
 {
     auto *input = new ViewerInputFilter(view);
     input->watch(m_recovery->failurePage());
-    connect(input, &ViewerInputFilter::commandRequested, this, &ReaderTools::run);
+    // The print dialog opens once the engine is done with the key that asked for it, not with a
+    // loop of its own inside the engine's delivery of the key.
+    connect(input, &ViewerInputFilter::commandRequested, this, [this](ViewerCommand command) {
+        if (command == ViewerCommand::Print)
+            QMetaObject::invokeMethod(
+                this, [this, command] { run(command); }, Qt::QueuedConnection);
+        else
+            run(command);
+    });
     // Queued: a command from the menu (a print dialog) runs after the menu has gone.
     connect(new ViewerContextMenu(view), &ViewerContextMenu::commandRequested, this, &ReaderTools::run,
         Qt::QueuedConnection);
@@ -72,6 +81,9 @@ void ReaderTools::run(ViewerCommand command)
         break;
     case ViewerCommand::Print:
         m_print();
+        break;
+    case ViewerCommand::PrintPreview:
+        m_preview();
         break;
     case ViewerCommand::Dismiss:
         m_findBar->dismiss();

@@ -25,8 +25,9 @@ class ReaderTools final : public QObject
     Q_DISABLE_COPY_MOVE(ReaderTools)
 public:
     // The find bar and the failure page are made children of the view's parent, the viewer,
-    // which places the find bar in its layout. `print` is the viewer's own print command.
-    ReaderTools(QWebEngineView *view, std::function<void()> print);
+    // which places the find bar in its layout. `print` is the viewer's own print command,
+    // `preview` its print preview.
+    ReaderTools(QWebEngineView *view, std::function<void()> print, std::function<void()> preview);
     ~ReaderTools() override;
 
     FindBar *findBar() const { return m_findBar; }
@@ -39,6 +40,7 @@ private:
 
     QWebEngineView *m_view = nullptr;
     std::function<void()> m_print;
+    std::function<void()> m_preview;
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     FoundWordMarker *m_marker = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace handbook {
 
 RendererRecovery::RendererRecovery(QWebEngineView *view, QWidget *viewer)
@@ -15,19 +17,30 @@ RendererRecovery::RendererRecovery(QWebEngineView *view, QWidget *viewer)
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus status, int) { terminated(status); });
     connect(m_view, &QWebEngineView::loadStarted, this, &RendererRecovery::loadStarted);
+    // The process id is gone by the time its death is reported: it is looked at while it lives.
+    connect(m_view->page(), &QWebEnginePage::renderProcessPidChanged, this, &RendererRecovery::noteRunning);
+    connect(m_view, &QWebEngineView::loadProgress, this, &RendererRecovery::noteRunning);
+    connect(m_view, &QWebEngineView::loadFinished, this, &RendererRecovery::noteRunning);
 }
 
 RendererRecovery::~RendererRecovery() = default;
 
+void RendererRecovery::noteRunning()
+{
+    if (m_view->page()->renderProcessPid() > 0)
+        m_rendererRan = true;
+}
+
 void RendererRecovery::terminated(QWebEnginePage::RenderProcessTerminationStatus status)
 {
+    const bool ran = std::exchange(m_rendererRan, false);
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
     const qint64 now = m_clock.elapsed();
     while (!m_reloads.isEmpty() && now - m_reloads.constFirst() >= kWindowMs)
         m_reloads.removeFirst();
     if (m_reloads.size() >= kMaxReloads) {
-        m_failurePage->cover();
+        m_failurePage->cover(ran ? FailurePage::Cause::Page : FailurePage::Cause::System);
         return;
     }
     m_reloads.append(now);

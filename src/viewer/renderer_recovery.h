@@ -13,7 +13,9 @@ class FailurePage;
 
 // Brings a page back when its renderer process dies: the view reloads it, up to three times in
 // a row within a minute. After that the viewer shows its own page saying that the page could
-// not be shown, until the reader goes elsewhere (another page, Back, Forward).
+// not be shown, until the reader goes elsewhere (another page, Back, Forward). That page blames
+// the system rather than the page when the last renderer never started: a renderer that cannot
+// be launched, or dies before it is up (no shared memory left), never has a process id.
 class RendererRecovery final : public QObject
 {
     Q_OBJECT
@@ -31,12 +33,14 @@ public:
 private:
     void terminated(QWebEnginePage::RenderProcessTerminationStatus status);
     void loadStarted();
+    void noteRunning();
 
     QWebEngineView *m_view = nullptr;
     FailurePage *m_failurePage = nullptr;
     QElapsedTimer m_clock;
     QList<qint64> m_reloads; // when the last reloads were started, by m_clock
     bool m_reloading = false; // the next load is a reload of ours
+    bool m_rendererRan = false; // the current renderer process has been seen running
 };
 
 } // namespace handbook

@@ -14,6 +14,7 @@ enum class ViewerCommand {
     ZoomOut,
     ZoomReset,
     Print, // the same print path as ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER)
+    PrintPreview,
     Dismiss, // Esc in the page: close the find bar, take away the marks of a searched word
 };
 

@@ -1,5 +1,9 @@
 #include "viewer/viewer_context_menu.h"
 
+#include "viewer/handbook_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
@@ -44,7 +48,13 @@ QMenu *ViewerContextMenu::build()
 
     if (request && request->linkUrl().isValid()) {
         engine(QStringLiteral("Открыть"), QWebEnginePage::OpenLinkInThisWindow);
-        engine(QStringLiteral("Копировать адрес ссылки"), QWebEnginePage::CopyLinkToClipboard);
+        // The engine would copy the page scheme's address, which means nothing outside the viewer.
+        const auto *handbookPage = qobject_cast<const HandbookPage *>(page);
+        const QString address = handbookPage ? handbookPage->readerAddressOf(request->linkUrl())
+                                             : request->linkUrl().toString(QUrl::FullyDecoded);
+        menu->addAction(QStringLiteral("Копировать адрес ссылки"), menu,
+                [address] { QGuiApplication::clipboard()->setText(address); })
+            ->setEnabled(!address.isEmpty());
         menu->addSeparator();
     }
     engine(QStringLiteral("Назад"), QWebEnginePage::Back);
@@ -55,6 +65,7 @@ QMenu *ViewerContextMenu::build()
     menu->addSeparator();
     command(QStringLiteral("Найти на странице"), ViewerCommand::Find);
     command(QStringLiteral("Печать"), ViewerCommand::Print);
+    command(QStringLiteral("Предварительный просмотр"), ViewerCommand::PrintPreview);
     command(QStringLiteral("Масштаб 100 %"), ViewerCommand::ZoomReset);
     return menu;
 }

@@ -40,6 +40,8 @@ std::optional<ViewerCommand> commandFor(const QKeyEvent &event, bool inTextField
             return ViewerCommand::Find;
         if (key == Qt::Key_0)
             return ViewerCommand::ZoomReset;
+        if (key == Qt::Key_P)
+            return ViewerCommand::Print;
         return std::nullopt;
     }
     if (key == Qt::Key_F3 && modifiers == Qt::NoModifier)

@@ -14,7 +14,7 @@ namespace handbook {
 // the page moves to another renderer process; the filter follows every new one.
 //
 // Keys: Alt+Left, Alt+Right, Backspace outside the page's text fields; Ctrl+F, F3, Shift+F3;
-// Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0; Esc. Mouse: the back and forward buttons; Ctrl+wheel.
+// Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0; Ctrl+P; Esc. Mouse: the back and forward buttons; Ctrl+wheel.
 // Ctrl+A and Ctrl+C stay with the engine, which selects and copies by itself.
 class ViewerInputFilter final : public QObject
 {

@@ -1,8 +1,9 @@
 #include "widgets/type_ahead_list_box.h"
 
-#include <QStyledItemDelegate>
-
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <chrono>
 
@@ -85,6 +86,22 @@ void TypeAheadListBox::keyPressEvent(QKeyEvent *event)
         }
     }
     QListWidget::keyPressEvent(event);
+}
+
+bool TypeAheadListBox::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QListWidget::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect rect = visualRect(index);
+    // What the row needs to show its whole title, as the delegate draws it.
+    const int needed = sizeHintForIndex(index).width();
+    if (index.isValid() && (rect.left() < 0 || rect.left() + needed > viewport()->width()))
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), rect);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TypeAheadListBox::typeCharacter(QChar ch)

@@ -12,7 +12,8 @@ namespace handbook {
 // begins with them, ignoring case, is selected; a longer pause starts afresh. Backspace removes
 // the last typed character; one that leaves nothing typed selects the first row. Arrow and
 // paging keys move the selection as usual. Every change of selection, however made, emits
-// currentRowChanged and itemSelectionChanged.
+// currentRowChanged and itemSelectionChanged. A row whose title the list's edge cuts off shows
+// the whole title as its tooltip.
 class TypeAheadListBox final : public QListWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void typeCharacter(QChar ch);

@@ -33,7 +33,11 @@ QByteArray cp(QStringView text)
 }
 
 // How a row damages its copy of the sample.
-enum class Damage { Remove, Write, MakeFolder, MakeFifo };
+// LinkOut moves the file or folder out of the content folder and leaves a link to it in its place.
+enum class Damage { Remove, Write, MakeFolder, MakeFifo, Sparse, LinkOut };
+
+// Stands in an expected finding's arguments for the folder LinkOut moved things to.
+const QString kOutside = QStringLiteral("<outside>");
 
 } // namespace
 
@@ -44,7 +48,11 @@ class TestContentCheck final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QVERIFY(m_sample.make()); }
+    void init()
+    {
+        QVERIFY(m_sample.make());
+        m_outside.emplace();
+    }
 
     void sampleHasNothingToReport();
     void damagedFolder_data();
@@ -59,6 +67,7 @@ private:
     QString path(const QString &relative) const { return m_sample.path(relative); }
 
     fixture::SampleCopy m_sample;
+    std::optional<QTemporaryDir> m_outside; // where LinkOut moves things
 };
 
 void TestContentCheck::sampleHasNothingToReport()
@@ -109,6 +118,21 @@ void TestContentCheck::damagedFolder_data()
         << Damage::MakeFifo << index << QByteArray() << Finding { Message::NotRegularFile, index, {} };
     QTest::addRow("page is a FIFO") << Damage::MakeFifo << topic << QByteArray()
                                     << Finding { Message::NotRegularFile, topic, {} };
+    QTest::addRow("index file of 16 GiB, sparse")
+        << Damage::Sparse << index << QByteArray()
+        << Finding { Message::IndexTooLarge, index, { u"16384"_s, u"4"_s } };
+
+    // Files and folders that lead out of the content folder are reported, never read.
+    QTest::addRow("index folder leads out")
+        << Damage::LinkOut << u"poisk"_s << QByteArray()
+        << Finding { Message::LeadsOut, u"poisk"_s, { u"<outside>/poisk"_s } };
+    QTest::addRow("page folder leads out")
+        << Damage::LinkOut << u"teoria"_s << QByteArray()
+        << Finding { Message::LeadsOut, u"teoria"_s, { u"<outside>/teoria"_s } };
+    QTest::addRow("page leads out") << Damage::LinkOut << topic << QByteArray()
+                                    << Finding { Message::LeadsOut, topic, { u"<outside>/6.mht"_s } };
+    QTest::addRow("index file leads out") << Damage::LinkOut << index << QByteArray()
+                                          << Finding { Message::LeadsOut, index, { u"<outside>/6.txt"_s } };
 
     // Pages.
     QTest::addRow("page is no web archive")
@@ -196,6 +220,20 @@ void TestContentCheck::damagedFolder()
         QVERIFY(QFile::remove(target));
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         break;
+    case Damage::Sparse: {
+        QFile sparse(target);
+        QVERIFY(sparse.resize(16LL << 30));
+        break;
+    }
+    case Damage::LinkOut: {
+        const QString moved = m_outside->filePath(QFileInfo(target).fileName());
+        QVERIFY(QDir().rename(target, moved));
+        QVERIFY(QFile::link(moved, target));
+        const QString outside = QFileInfo(m_outside->path()).canonicalFilePath();
+        for (QString &arg : expected.args)
+            arg.replace(kOutside, outside);
+        break;
+    }
     }
 
     const CheckReport report = checkContentFolder(m_sample.root());

@@ -6,6 +6,7 @@
 #include "search/word_search.h"
 #include "support/content_folder.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@
 
 using namespace handbook;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(handbook::Finding)
 
 class TestContentIndex final : public QObject
 {
@@ -26,7 +29,8 @@ private Q_SLOTS:
     void existingFilesAreKeptUnlessForced();
     void textIsInSearchForm_data();
     void textIsInSearchForm();
-    void neverWritesThroughALink();
+    void neverWritesOrReadsOutsideTheFolder_data();
+    void neverWritesOrReadsOutsideTheFolder();
     void pageThatCannotBeReadIsReported();
 
 private:
@@ -146,21 +150,51 @@ void TestContentIndex::textIsInSearchForm()
     QCOMPARE(fromWindows1251(file.readAll()), u"Тема «Ёж»\r\n"_s + QString::fromUtf8(expected));
 }
 
-void TestContentIndex::neverWritesThroughALink()
+void TestContentIndex::neverWritesOrReadsOutsideTheFolder_data()
 {
+    QTest::addColumn<QString>("linked"); // moved out of the folder, a link to it left in its place
+    QTest::addColumn<Finding>("expected"); // for index file 4; "<outside>" is where it went
+
+    QTest::addRow("index file is a link")
+        << u"poisk/4.txt"_s << Finding { Message::NotReplaced, u"poisk/4.txt"_s, {} };
+    QTest::addRow("index folder is a link")
+        << u"poisk"_s << Finding { Message::LinkOnTheWay, u"poisk/4.txt"_s, { u"poisk"_s } };
+    QTest::addRow("page leads out") << u"teoria/4.mht"_s
+                                    << Finding { Message::LeadsOut, u"teoria/4.mht"_s,
+                                           { u"<outside>/4.mht"_s } };
+    QTest::addRow("page folder leads out")
+        << u"teoria"_s << Finding { Message::LeadsOut, u"teoria/4.mht"_s, { u"<outside>/teoria/4.mht"_s } };
+}
+
+void TestContentIndex::neverWritesOrReadsOutsideTheFolder()
+{
+    QFETCH(QString, linked);
+    QFETCH(Finding, expected);
     QTemporaryDir outside;
-    const QString victim = outside.filePath(u"victim.txt"_s);
-    QVERIFY(fixture::write(victim, "keep me"));
-    QVERIFY(QFile::remove(path(u"poisk/4.txt"_s)));
-    QVERIFY(QFile::link(victim, path(u"poisk/4.txt"_s)));
+    const QString moved = outside.filePath(QFileInfo(linked).fileName());
+    QVERIFY(QDir().rename(path(linked), moved));
+    QVERIFY(QFile::link(moved, path(linked)));
+    for (QString &arg : expected.args)
+        arg.replace(u"<outside>"_s, QFileInfo(outside.path()).canonicalFilePath());
+    const auto snapshot = [&] {
+        QStringList files;
+        QDirIterator it(outside.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            files << it.filePath() + u' '
+                    + QString::number(file.open(QIODevice::ReadOnly) ? qHash(file.readAll()) : 0);
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = snapshot();
 
     const QList<IndexFileResult> results = build(true);
     QCOMPARE(results.at(4).outcome, IndexFileResult::Outcome::Failed);
-    QCOMPARE(results.at(4).findings, QList<Finding>({ { Message::NotReplaced, u"poisk/4.txt"_s, {} } }));
-    QFile file(victim);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep me"));
-    QVERIFY(QFileInfo(path(u"poisk/4.txt"_s)).isSymLink());
+    QCOMPARE(results.at(4).findings, QList<Finding>({ expected }));
+    // Nothing outside was written, replaced or added; the link is still a link.
+    QCOMPARE(snapshot(), before);
+    QVERIFY(QFileInfo(path(linked)).isSymLink());
 }
 
 void TestContentIndex::pageThatCannotBeReadIsReported()

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void reportHasOneLinePerFinding_data();
     void reportHasOneLinePerFinding();
     void jsonLinesForScripts();
+    void controlCharactersShownEscaped_data();
+    void controlCharactersShownEscaped();
     void folderDefaultsToTheWorkingDirectory();
     void indexReportsWhatItDid();
 
@@ -167,6 +169,52 @@ void TestContentTool::jsonLinesForScripts()
     QCOMPARE(kinds,
         QStringList({ u"teoria/INDEX.HTML broken-link error"_s, u"teoria/0.mht missing-file error"_s,
             u"poisk/12.txt not-windows-1251 error"_s, u"poisk/13.txt title-differs hint"_s }));
+}
+
+void TestContentTool::controlCharactersShownEscaped_data()
+{
+    QTest::addColumn<QString>("written"); // in a link of the start page
+    QTest::addColumn<QString>("shown"); // in the text report
+    QTest::addRow("erase the screen") << u"a\x1b[2J\x1b[Hb"_s << uR"(a\x1b[2J\x1b[Hb)"_s;
+    QTest::addRow("set the clipboard, OSC 52")
+        << u"\x1b]52;c;ZWNobyBvd25lZA==\x07"_s << uR"(\x1b]52;c;ZWNobyBvd25lZA==\x07)"_s;
+    QTest::addRow("window title, ended by ST") << u"\x1b]0;t\x1b\\"_s << uR"(\x1b]0;t\x1b\)"_s;
+    QTest::addRow("backspace, delete") << u"ab\x08\x08\x7f"_s << uR"(ab\x08\x08\x7f)"_s;
+    QTest::addRow("C1 control sequence introducer") << u"a\u009b2Jb"_s << uR"(a\x9b2Jb)"_s;
+    QTest::addRow("a line end inside a name") << u"a\rb"_s << uR"(a\x0db)"_s;
+    QTest::addRow("tab and Cyrillic stay") << u"а\tб"_s << u"а\tб"_s;
+}
+
+// A page's names reach the text report as visible escapes, never as raw control characters
+// that the terminal would act on; the JSON lines carry them exactly, escaped by JSON's rules.
+void TestContentTool::controlCharactersShownEscaped()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    const QString link = u"x"_s + written + u".htm"_s;
+    QVERIFY(QFile::remove(path(u"teoria/INDEX.HTML"_s)));
+    QVERIFY(fixture::write(path(u"teoria/INDEX.HTML"_s),
+        u"<html><body><a href=\"%1\">go</a></body></html>"_s.arg(link).toUtf8()));
+
+    QProcess process;
+    process.setWorkingDirectory(m_sample.root());
+    process.start(QStringLiteral(HANDBOOK_CONTENT_TOOL), { u"check"_s, u"--lang"_s, u"en"_s });
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    for (const char byte : out)
+        QVERIFY2(
+            byte == '\n' || byte == '\t' || uchar(byte) >= 0x20, qPrintable(QString::number(uchar(byte))));
+    QVERIFY(!QString::fromUtf8(out).contains(QChar(0x9b)));
+    QVERIFY2(
+        QString::fromUtf8(out).contains(u"teoria/INDEX.HTML: the link “x"_s + shown + u".htm” leads to"_s),
+        out.constData());
+
+    const Run json = run({ u"check"_s, u"--json"_s, u"--lang"_s, u"en"_s });
+    QCOMPARE(json.out.size(), 1);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(json.out.first().toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(object.value(u"message"_s).toString().contains(link));
 }
 
 void TestContentTool::folderDefaultsToTheWorkingDirectory()

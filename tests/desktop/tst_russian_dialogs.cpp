@@ -5,12 +5,15 @@
 #include "support/test_main.h"
 #include "widgets/error_box.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -79,6 +82,31 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Печать"));
         QVERIFY2(buttons.contains(QStringLiteral("Печать")), qPrintable(buttons.join(u", ")));
         QVERIFY2(buttons.contains(QStringLiteral("Отмена")), qPrintable(buttons.join(u", ")));
+    }
+
+    // The viewer's print preview is Qt's own.
+    void printPreviewTexts()
+    {
+        QPrinter printer;
+        QPrintPreviewDialog dialog(&printer);
+        QString title;
+        QStringList texts;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+            title = dialog.windowTitle();
+            for (const QAction *action : dialog.findChildren<QAction *>())
+                if (!action->text().isEmpty())
+                    texts << action->text();
+            dialog.reject();
+        });
+        dialog.exec();
+        QCOMPARE(title, QStringLiteral("Просмотр печати"));
+        // Every button of its toolbar: pages, zoom, orientation, layouts, print, page setup.
+        QVERIFY(texts.size() >= 15);
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (const QString &text : std::as_const(texts))
+            QVERIFY2(!text.contains(latin), qPrintable(text));
+        QVERIFY(texts.contains(QStringLiteral("Печать")));
     }
 };
 

@@ -11,8 +11,10 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QPrintDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
@@ -275,6 +277,22 @@ private Q_SLOTS:
         QTest::keyClick(helpView()->focusProxy(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(ViewerParts::findBar(*Form3->ui().WebBrowser1)->isVisible());
         QVERIFY(!ViewerParts::findBar(*Form1->ui().WebBrowser1)->isVisible());
+
+        // Its own print, by Ctrl+P: the print dialog over the help window.
+        QWidget *printParent = nullptr;
+        QTimer poll; // the dialog runs its own event loop
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            printParent = dialog->parentWidget();
+            dialog->reject();
+        });
+        poll.start(20);
+        helpView()->focusProxy()->setFocus();
+        QTest::keyClick(helpView()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(printParent, Form3);
         QCOMPARE(m_mainOpened->size(), 1); // the reference page only
         QCOMPARE(m_errors->messages(), QStringList());
     }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -143,41 +144,75 @@ private Q_SLOTS:
         QCOMPARE(printed.size(), 0);
     }
 
-    void contextMenuPrintIsTheToolbarsPrint()
+    void viewerPrintIsTheToolbarsPrint_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("context menu") << "Печать";
+        QTest::addRow("Ctrl+P") << "Ctrl+P";
+        QTest::addRow("the print preview's print") << "Предварительный просмотр";
+    }
+
+    void viewerPrintIsTheToolbarsPrint()
+    {
+        QFETCH(QString, how);
         const Ui::TForm1 &ui = m_form->ui();
         clickButton(ui.sBitBtn8);
         QTRY_COMPARE(view()->title(), QStringLiteral("reference A"));
-        QTest::mouseClick(view()->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
-        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QAction *print = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text() == u"Печать")
-                print = action;
-        QVERIFY(print);
 
         // The viewer's own print: its dialog over the main window, and the page in the PDF.
-        const QString pdf = m_first.filePath(QStringLiteral("menu.pdf"));
+        const QString pdf
+            = m_first.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".pdf"));
         QSignalSpy finished(view()->page(), &QWebEnginePage::pdfPrintingFinished);
         QWidget *dialogParent = nullptr;
-        QTimer poll; // the dialog runs its own event loop
+        bool printFromPreview = false;
+        QTimer poll; // the dialogs run their own event loops
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isEnabled())
                 return;
-            poll.stop();
-            dialogParent = dialog->parentWidget();
-            dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
-            dialog->accept();
+            if (!dialogParent)
+                dialogParent = modal->parentWidget();
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
+                // Queued: the print dialog it opens runs a loop of its own, in which this timer
+                // must fire again.
+                for (QAction *action : preview->findChildren<QAction *>())
+                    if (action->text() == u"Печать" && !printFromPreview)
+                        printFromPreview
+                            = QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+            } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+                poll.stop();
+                dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+                dialog->accept();
+            }
         });
         poll.start(20);
-        print->trigger();
-        menu->close();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        if (how == u"Ctrl+P") {
+            view()->focusProxy()->setFocus();
+            QTest::keyClick(view()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(view()->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *command = nullptr;
+            for (QAction *action : menu->actions())
+                if (action->text() == how)
+                    command = action;
+            QVERIFY(command);
+            command->trigger();
+            menu->close();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1 && !QApplication::activeModalWidget(), 20000);
         QCOMPARE(dialogParent, m_form.form());
         QVERIFY(finished.first().at(1).toBool());
-        QVERIFY(QFileInfo(pdf).size() > 0);
+        // The engine's PDF, with the page's text in it.
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            return;
+        QProcess text;
+        text.start(pdftotext, { pdf, QStringLiteral("-") });
+        QVERIFY(text.waitForFinished(20000));
+        QVERIFY(
+            QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Справочные данные")));
     }
 
 private:

@@ -142,6 +142,9 @@ void TestIndexSearch::fileContainsWord_data()
     const QByteArray longTitle(IndexScanner::kTitleLimit + 5000, 't');
     QTest::addRow("first line cut at the title limit")
         << longTitle + "\r\nword" << QByteArray("word") << true << longTitle.left(IndexScanner::kTitleLimit);
+    const QByteArray filler(kMaxIndexFileSize - 11, 'x');
+    QTest::addRow("a file of the largest size is read to its end")
+        << "Title\r\n" + filler + "word" << QByteArray("word") << true << QByteArray("Title");
 }
 
 void TestIndexSearch::fileContainsWord()
@@ -239,6 +242,10 @@ void TestIndexSearch::unopenableFile_data()
     QTest::addRow("folder of that name") << u"folder"_s << u"Is a directory"_s;
     QTest::addRow("FIFO without a writer") << u"fifo"_s << u"No such device or address"_s;
     QTest::addRow("unreadable") << u"unreadable"_s << u"Permission denied"_s;
+    const QString tooLarge = u"The file is larger than 4 MB, the most an index file may hold."_s;
+    // Sparse: no room on disk, yet a scan to its end would keep the window waiting for seconds.
+    QTest::addRow("16 GiB, sparse") << u"sparse"_s << tooLarge;
+    QTest::addRow("one byte past the largest size") << u"past"_s << tooLarge;
 }
 
 void TestIndexSearch::unopenableFile()
@@ -256,6 +263,10 @@ void TestIndexSearch::unopenableFile()
             QSKIP("root reads files whatever their permissions");
         writeFile(path, "Title\r\n");
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    } else if (kind == u"sparse" || kind == u"past") {
+        writeFile(path, "Title\r\nword\r\n");
+        QFile file(path);
+        QVERIFY(file.resize(kind == u"sparse" ? 16LL << 30 : kMaxIndexFileSize + 1));
     }
 
     FoundTitle = "kept";

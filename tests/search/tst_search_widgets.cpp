@@ -8,8 +8,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace handbook;
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void typeAhead_data();
     void typeAhead();
     void arrowKeysMoveSelection();
+    void cutOffTitleShowsWhole_data();
+    void cutOffTitleShowsWhole();
 };
 
 void TestSearchWidgets::acceptedCharacters()
@@ -193,6 +197,42 @@ void TestSearchWidgets::arrowKeysMoveSelection()
     QCOMPARE(rows, (QList<int> { 1, 2, 3, 2, 0 }));
     QCOMPARE(selectionChanged.count(), 5);
     QCOMPARE(list.selectedItems(), QList<QListWidgetItem *> { list.item(0) });
+}
+
+void TestSearchWidgets::cutOffTitleShowsWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("scrolled"); // pixels the list is scrolled to the right
+    QTest::addColumn<bool>("tooltip");
+
+    const QString longTitle = u"5.2.3 Насосы гидросистемы погрузчика: устройство, работа и обслуживание"_s;
+    QTest::addRow("fits") << u"Насосы"_s << 0 << false;
+    QTest::addRow("cut off at the right edge") << longTitle << 0 << true;
+    QTest::addRow("cut off at the left edge, scrolled") << longTitle << 10000 << true;
+}
+
+void TestSearchWidgets::cutOffTitleShowsWhole()
+{
+    QFETCH(QString, title);
+    QFETCH(int, scrolled);
+    QFETCH(bool, tooltip);
+
+    // The result list's design size.
+    TypeAheadListBox list;
+    list.resize(201, 257);
+    list.addItems({ title, u"Тормоза"_s });
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.horizontalScrollBar()->setValue(scrolled);
+    QToolTip::hideText();
+
+    const QPoint at(20, list.visualItemRect(list.item(0)).center().y());
+    QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &event);
+    QCOMPARE(QToolTip::isVisible(), tooltip);
+    if (tooltip)
+        QCOMPARE(QToolTip::text(), title);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestSearchWidgets)

@@ -136,6 +136,19 @@ private Q_SLOTS:
                                                     << fx::Files {} << "Wood.asz: face.png: not a PNG image";
         QTest::addRow("image too large") << true << fx::zip(with(face, fx::png(4096, 1))) << fx::Files {}
                                          << "Wood.asz: face.png: the image is 4096 x 1 pixels, more than";
+        // Pixels, not packed bytes: one colour packs a million pixels into a few kilobytes.
+        QTest::addRow("image of more pixels than a skin's image may have")
+            << true << fx::zip(with(face, fx::png(1025, 1024))) << fx::Files {}
+            << "Wood.asz: face.png: the image is 1025 x 1024 pixels, more than the 1048576 pixels";
+        fx::Files large = with(options,
+            fx::options(
+                "HoverImage = a.png\nPressedImage = b.png\nFocusedImage = c.png\nDisabledImage = d.png\n"));
+        for (const char *name : { "a.png", "b.png", "c.png", "d.png" })
+            large.append({ QString::fromLatin1(name), fx::png(1024, 1024) });
+        QTest::addRow("images of more pixels than a skin may have in all")
+            << true << fx::zip(large) << fx::Files {}
+            << "Wood.asz: d.png: with this image the skin's images have 4194368 pixels, more than the "
+               "4194304";
         QTest::addRow("image name leaving the skin")
             << true << fx::zip(with(options, fx::options().replace("face.png", "../face.png")))
             << fx::Files {}

@@ -13,7 +13,7 @@ namespace fx = skinfixture;
 
 namespace {
 
-enum Place { None, Packed, Unpacked, Both, Damaged };
+enum Place { None, Packed, Unpacked, Both, Damaged, TooManyPixels };
 
 void lay(const QString &folder, Place place)
 {
@@ -24,6 +24,10 @@ void lay(const QString &folder, Place place)
         QVERIFY(fx::writeFolder(folder + QStringLiteral("/Wood"), fx::goodFiles()));
     if (place == Damaged)
         QVERIFY(fx::writeFile(folder + QStringLiteral("/Wood.asz"), packed.left(packed.size() / 2)));
+    if (place == TooManyPixels) // a few kilobytes that would decode to 16 MB
+        QVERIFY(fx::writeFile(folder + QStringLiteral("/Wood.asz"),
+            fx::zip({ { QStringLiteral("Options.dat"), fx::options() },
+                { QStringLiteral("face.png"), fx::png(2048, 2048) } })));
 }
 
 } // namespace
@@ -49,18 +53,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("active");
         QTest::addColumn<int>("errors");
-        QTest::addRow("stored folder wins") << int(Packed) << int(Packed) << "stored/Wood.asz" << true << 0;
-        QTest::addRow("stored unpacked wins") << int(Unpacked) << int(Packed) << "stored/Wood" << true << 0;
+        QTest::addColumn<QString>("message"); // what each error box says
+        const QString damaged = QStringLiteral("Wood.asz: not a readable ZIP archive");
+        QTest::addRow("stored folder wins")
+            << int(Packed) << int(Packed) << "stored/Wood.asz" << true << 0 << QString();
+        QTest::addRow("stored unpacked wins")
+            << int(Unpacked) << int(Packed) << "stored/Wood" << true << 0 << QString();
         QTest::addRow("stored one in use, program's damaged never read")
-            << int(Packed) << int(Damaged) << "stored/Wood.asz" << true << 0;
-        QTest::addRow("program folder") << int(None) << int(Packed) << "program/Wood.asz" << true << 0;
+            << int(Packed) << int(Damaged) << "stored/Wood.asz" << true << 0 << QString();
+        QTest::addRow("program folder")
+            << int(None) << int(Packed) << "program/Wood.asz" << true << 0 << QString();
         QTest::addRow("program folder, unpacked")
-            << int(None) << int(Unpacked) << "program/Wood" << true << 0;
-        QTest::addRow("packed before unpacked") << int(None) << int(Both) << "program/Wood.asz" << true << 0;
-        QTest::addRow("none: off, no message") << int(None) << int(None) << "" << false << 0;
-        QTest::addRow("damaged in the program folder") << int(None) << int(Damaged) << "" << false << 1;
+            << int(None) << int(Unpacked) << "program/Wood" << true << 0 << QString();
+        QTest::addRow("packed before unpacked")
+            << int(None) << int(Both) << "program/Wood.asz" << true << 0 << QString();
+        QTest::addRow("none: off, no message") << int(None) << int(None) << "" << false << 0 << QString();
+        QTest::addRow("damaged in the program folder")
+            << int(None) << int(Damaged) << "" << false << 1 << damaged;
         // A damaged stored skin leaves the name as it was (none): nothing more is loaded.
-        QTest::addRow("damaged in the stored folder") << int(Damaged) << int(Packed) << "" << false << 1;
+        QTest::addRow("damaged in the stored folder")
+            << int(Damaged) << int(Packed) << "" << false << 1 << damaged;
+        QTest::addRow("too many pixels in the program folder")
+            << int(None) << int(TooManyPixels) << "" << false << 1
+            << QStringLiteral("face.png: the image is 2048 x 2048 pixels, more than the 1048576 pixels");
     }
     void lookupOrder()
     {
@@ -69,6 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(bool, active);
         QFETCH(int, errors);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         const QString storedDir = dir.filePath(QStringLiteral("stored"));
         const QString programDir = dir.filePath(QStringLiteral("program"));
@@ -86,9 +102,8 @@ private Q_SLOTS:
         QCOMPARE(
             manager.skin() ? QDir(dir.path()).relativeFilePath(manager.skin()->source) : QString(), source);
         QCOMPARE(m_errors.size(), errors);
-        for (const QString &message : std::as_const(m_errors))
-            QVERIFY2(message.contains(QStringLiteral("Wood.asz: not a readable ZIP archive")),
-                qPrintable(message));
+        for (const QString &error : std::as_const(m_errors))
+            QVERIFY2(error.contains(message), qPrintable(error));
         // The application is drawn with the skin exactly when one is in use.
         QCOMPARE(qobject_cast<SkinStyle *>(QApplication::style()) != nullptr, !source.isEmpty());
     }

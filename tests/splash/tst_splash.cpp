@@ -2,12 +2,15 @@
 // the timer), its modality at start-up, the movie playing in its band, and the player's end.
 
 #include "app/startup.h"
+#include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "splash/movie_player.h"
+#include "splash/movie_snapshot.h"
 #include "splash/tlogo.h"
 #include "support/event_wait.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
+#include "viewer/page_viewer.h"
 #include "window_set/window_set.h"
 
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -54,6 +58,18 @@ bool hasRed(const QImage &image)
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             if (qRed(line[x]) > 220 && qGreen(line[x]) < 40 && qBlue(line[x]) < 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool hasGreen(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGreen(line[x]) > 220 && qRed(line[x]) < 40 && qBlue(line[x]) < 40)
                 return true;
         }
     }
@@ -154,6 +170,8 @@ private Q_SLOTS:
         QVERIFY2(
             QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf")).isFile(),
             "the build lays the sample movie beside the test programs");
+        // The band's snapshots go to a cache folder of this run, not the user's.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
     }
 
     void windowDefinition()
@@ -260,6 +278,107 @@ private Q_SLOTS:
         }
         const QImage band = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(isWhite(band));
+    }
+
+    // A later start shows the snapshot of the movie's first frame from the start, until the
+    // player draws; a snapshot made for another player is not shown.
+    void bandShowsTheSnapshotUntilThePlayerDraws_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("shown");
+        QTest::addRow("this player's snapshot")
+            << handbook::MovieSnapshots::playerVersion().toByteArray() << true;
+        QTest::addRow("another player's snapshot") << QByteArray("another player") << false;
+    }
+
+    void bandShowsTheSnapshotUntilThePlayerDraws()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, shown);
+        QTemporaryDir cache;
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        player.setSnapshotFolder(cache.path());
+        const QSize pixels = (QSizeF(player.size()) * player.devicePixelRatioF()).toSize();
+        const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
+        QImage green(pixels, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(handbook::MovieSnapshots(cache.path())
+                    .keep(handbook::MovieSnapshots::keyOf(movie, pixels, version), green));
+
+        player.setMovie(movie);
+        // Before the event loop runs: the player has not even started.
+        const QImage before = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(hasGreen(before), shown);
+        QCOMPARE(isWhite(before), !shown);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            player.engineView()->page()->title(), QStringLiteral("playing"), kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)), 10000);
+        QTRY_VERIFY(!hasGreen(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    }
+
+    // The first start with a movie keeps its first frame for the next start, whose band shows it
+    // before its player has started.
+    void firstFrameIsKeptForTheNextStart()
+    {
+        QTemporaryDir cache;
+        const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
+        QString kept;
+        {
+            handbook::MoviePlayer player;
+            player.resize(495, 129);
+            player.setSnapshotFolder(cache.path());
+            const QSize pixels = (QSizeF(player.size()) * player.devicePixelRatioF()).toSize();
+            kept = handbook::MovieSnapshots(cache.path())
+                       .pathOf(handbook::MovieSnapshots::keyOf(movie, pixels));
+            player.setMovie(movie);
+            QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+            player.show();
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(kept).isFile(), kPlayTimeout);
+        }
+        QVERIFY(hasRed(QImage(kept).convertToFormat(QImage::Format_RGB32)));
+        handbook::MoviePlayer next;
+        next.resize(495, 129);
+        next.setSnapshotFolder(cache.path());
+        next.setMovie(movie);
+        QVERIFY(hasRed(next.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    }
+
+    // A movie of 79 bytes whose script doubles a string for ever took 2.8 GB: the player's
+    // renderer has a cap on its memory, also when the movie is set while the band is hidden (as
+    // the splash screen sets it at creation, before the renderer exists); the band stays white.
+    void playersRendererHasAMemoryCap_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addRow("band shown, then the movie set") << true;
+        QTest::addRow("movie set while the band is hidden") << false;
+    }
+    void playersRendererHasAMemoryCap()
+    {
+        QFETCH(bool, shownFirst);
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        if (shownFirst) {
+            player.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&player));
+        }
+        QWebEnginePage *page = player.engineView()->page();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        player.setMovie(QStringLiteral(HANDBOOK_GROW_STRING_MOVIE));
+        if (!shownFirst) {
+            player.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&player));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kPlayTimeout);
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(page->renderProcessPid()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        const QByteArray text = limits.readAll();
+        const QByteArray cap = QByteArray::number(handbook::MoviePlayer::kMemoryCap);
+        QVERIFY2(text.contains("Max data size             " + cap + "  "), text.constData());
+        QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
     }
 
     void keys_data()
@@ -454,13 +573,32 @@ private Q_SLOTS:
         QCOMPARE(probes.value(QStringLiteral("window")).toString(), QStringLiteral("blocked"));
     }
 
+    // As the program starts, the help window's page waits for the movie to be on screen, and
+    // then loads.
+    void helpPageLoadsOnceTheMovieIsOnScreen()
+    {
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        handbook::startWindowSet();
+        auto *help = Form3->ui().WebBrowser1->findChild<QWebEngineView *>();
+        QSignalSpy settled(Logo->ui().ShockwaveFlash1, &handbook::MoviePlayer::settled);
+        QSignalSpy helpLoaded(help, &QWebEngineView::loadFinished);
+        QVERIFY(help->url().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, kPlayTimeout);
+        QCOMPARE(title(*Logo), QStringLiteral("playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(helpLoaded.size(), 1, 20000);
+        QCOMPARE(helpLoaded.first().first().toBool(), true);
+        handbook::releaseWindowSet();
+        QDir::setCurrent(saved);
+    }
+
     // At start-up the splash screen is the only window on screen; the main window comes on
     // screen, and takes input, once a key has closed it; it is never shown again.
     void startUpShowsTheSplashAloneAndModally()
     {
         const QString saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
-        handbook::createWindowSet();
+        handbook::startWindowSet();
         QList<QWindow *> exposedDuringSplash;
         bool modal = false;
         bool closed = false;
@@ -496,6 +634,9 @@ private Q_SLOTS:
         handbook::releaseWindowSet();
         QDir::setCurrent(saved);
     }
+
+private:
+    QTemporaryDir m_cacheHome;
 };
 
 HANDBOOK_TEST_MAIN(TestSplash)

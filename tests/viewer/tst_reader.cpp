@@ -7,17 +7,24 @@
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -36,7 +43,7 @@ using fixture::kTimeout;
 const QPoint kLink(20, 20);
 const QPoint kText(300, 60);
 
-QByteArray archive(const QString &title, const QString &body)
+QByteArray archive(const QString &title, const QString &body, const QString &link = QStringLiteral("b.mht"))
 {
     return QByteArray("MIME-Version: 1.0\r\n"
                       "Content-Type: multipart/related; boundary=\"b\"; type=\"text/html\"\r\n\r\n"
@@ -47,8 +54,9 @@ QByteArray archive(const QString &title, const QString &body)
                       "<html><head><title>")
         + title.toUtf8()
         + "</title></head><body style=\"margin: 0\">"
-          "<a href=\"b.mht\" style=\"display: block; width: 200px; height: 40px\">link to b</a>"
-        + body.toUtf8() + "</body></html>\r\n--b--\r\n";
+          "<a href=\""
+        + link.toUtf8() + "\" style=\"display: block; width: 200px; height: 40px\">link</a>" + body.toUtf8()
+        + "</body></html>\r\n--b--\r\n";
 }
 
 // Four visible occurrences of the word, in three cases, and one in a hidden element; the first
@@ -119,7 +127,12 @@ private Q_SLOTS:
     void findBarCounts_data();
     void findBarCounts();
     void findBarWalksAndCloses();
+    void findBarFits_data();
+    void findBarFits();
     void contextMenu();
+    void printPreviewShowsThePrintedPages();
+    void copyLinkAddress_data();
+    void copyLinkAddress();
     void searchedWordMarked_data();
     void searchedWordMarked();
     void marksGo_data();
@@ -157,6 +170,14 @@ void tst_Reader::initTestCase()
     QVERIFY(
         write(QStringLiteral("c.mht"), archive(QStringLiteral("c"), QStringLiteral("<p>Страница В</p>"))));
     QVERIFY(write(QStringLiteral("find.mht"), archive(QStringLiteral("find"), findPage())));
+    QVERIFY(write(QStringLiteral("web.mht"),
+        archive(QStringLiteral("web"), QString(), QStringLiteral("http://example.org/a/b.htm?c=1"))));
+    QVERIFY(write(QStringLiteral("anchor.mht"),
+        archive(
+            QStringLiteral("anchor"), QStringLiteral("<p id=\"end\">Конец</p>"), QStringLiteral("#end"))));
+    QVERIFY(write(QStringLiteral("start.html"),
+        "<html><body style=\"margin: 0\"><a href=\"B.MHT\" style=\"display: block; width: 200px;"
+        " height: 40px\">link</a></body></html>"));
 }
 
 void tst_Reader::init()
@@ -328,7 +349,7 @@ void tst_Reader::findBarCounts()
     handbook::FindBar *bar = ViewerParts::findBar(*m_viewer);
     QVERIFY(bar->isVisible());
     QVERIFY(findField()->hasFocus());
-    bar->findChild<QCheckBox *>(QStringLiteral("findMatchCase"))->setChecked(matchCase);
+    bar->findChild<QAbstractButton *>(QStringLiteral("findMatchCase"))->setChecked(matchCase);
     type(findField(), typed); // searched as it is typed
     QTRY_COMPARE_WITH_TIMEOUT(findCount(), count, kTimeout);
 }
@@ -377,6 +398,80 @@ void tst_Reader::findBarWalksAndCloses()
     QTRY_COMPARE_WITH_TIMEOUT(findCount(), QStringLiteral("1 из 1"), kTimeout);
 }
 
+void tst_Reader::findBarFits_data()
+{
+    QTest::addColumn<int>("width"); // of the viewer
+    QTest::addColumn<bool>("oneRow");
+
+    // From the narrowest the window's splitter leaves the viewer to a maximised window.
+    QTest::addRow("30 px, the splitter's narrowest") << 30 << false;
+    QTest::addRow("60 px") << 60 << false;
+    QTest::addRow("100 px") << 100 << false;
+    QTest::addRow("160 px") << 160 << false;
+    QTest::addRow("273 px, both side panes shown") << 273 << true;
+    QTest::addRow("482 px, one side pane") << 482 << true;
+    QTest::addRow("556 px, the help window's viewer") << 556 << true;
+    QTest::addRow("698 px, no side pane") << 698 << true;
+    QTest::addRow("1268 px, maximised") << 1268 << true;
+}
+
+void tst_Reader::findBarFits()
+{
+    QFETCH(int, width);
+    QFETCH(bool, oneRow);
+    QVERIFY(open(QStringLiteral("find.mht")));
+    proxy()->setFocus();
+    QTest::keyClick(proxy(), Qt::Key_F, Qt::ControlModifier);
+    handbook::FindBar *bar = ViewerParts::findBar(*m_viewer);
+    // The widest count a page of the handbook gives, in the windows' 11 px font.
+    bar->findChild<QLabel *>(QStringLiteral("findCount"))->setText(QStringLiteral("888 из 888"));
+    QFont font = m_viewer->font();
+    font.setPixelSize(11);
+    m_viewer->setFont(font);
+    m_viewer->resize(width, 360);
+    QTRY_COMPARE(m_viewer->width(), width);
+    QTRY_COMPARE(bar->width(), width);
+    m_viewer->layout()->activate();
+    QVERIFY(bar->height() >= bar->heightForWidth(width));
+    QVERIFY(bar->geometry().bottom() < m_viewer->height());
+
+    QList<QRect> placed;
+    for (QWidget *control : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden())
+            continue;
+        const QRect at = control->geometry();
+        const QString name = control->objectName();
+        QVERIFY2(bar->rect().contains(at), qPrintable(name));
+        for (const QRect &other : std::as_const(placed))
+            QVERIFY2(!other.intersects(at), qPrintable(name));
+        placed.append(at);
+        if (auto *field = qobject_cast<QLineEdit *>(control)) {
+            // The hint shows whole, or not at all (in a field squeezed below 80 px).
+            const QString hint = field->placeholderText();
+            QVERIFY2(hint.isEmpty() || field->fontMetrics().horizontalAdvance(hint) + 40 <= at.width(),
+                qPrintable(QStringLiteral("%1 px").arg(at.width())));
+            QVERIFY(hint.isEmpty() == (at.width() < 80));
+        } else if (auto *label = qobject_cast<QLabel *>(control)) {
+            // A count too wide for the row wraps at its spaces, never within a number.
+            QVERIFY2(at.width() >= label->minimumSizeHint().width(), qPrintable(name));
+            QVERIFY2(at.height() >= label->heightForWidth(at.width()), qPrintable(name));
+        } else {
+            // A button at its usual size, or narrower where the bar is: never below its glyph.
+            auto *button = qobject_cast<QToolButton *>(control);
+            QVERIFY2(button, qPrintable(name));
+            const int glyph
+                = button->text().isEmpty() ? 12 : button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(at.width() >= std::min(button->sizeHint().width(), glyph + 8), qPrintable(name));
+            QVERIFY2(at.height() >= button->sizeHint().height(), qPrintable(name));
+        }
+    }
+    QCOMPARE(placed.size(), 6);
+    const bool sameRow = std::all_of(placed.cbegin(), placed.cend(), [&](const QRect &at) {
+        return at.top() < placed.first().bottom() && at.bottom() > placed.first().top();
+    });
+    QCOMPARE(sameRow, oneRow);
+}
+
 void tst_Reader::contextMenu()
 {
     QVERIFY(open(QStringLiteral("a.mht")));
@@ -394,7 +489,7 @@ void tst_Reader::contextMenu()
     }
     QCOMPARE(texts,
         QStringList({ "Открыть", "Копировать адрес ссылки", "Назад", "Вперёд", "Копировать", "Выделить всё",
-            "Найти на странице", "Печать", "Масштаб 100 %" }));
+            "Найти на странице", "Печать", "Предварительный просмотр", "Масштаб 100 %" }));
     QVERIFY(!actions.value(QStringLiteral("Назад"))->isEnabled());
     QVERIFY(!actions.value(QStringLiteral("Копировать"))->isEnabled()); // nothing selected
     actions.value(QStringLiteral("Открыть"))->trigger();
@@ -443,6 +538,79 @@ void tst_Reader::contextMenu()
     action(menu, QStringLiteral("Назад"))->trigger();
     menu->close();
     QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("a"), kTimeout);
+}
+
+void tst_Reader::printPreviewShowsThePrintedPages()
+{
+    QVERIFY(open(QStringLiteral("find.mht")));
+    // The pages the engine prints on the same paper.
+    QByteArray pdf;
+    view()->page()->printToPdf([&pdf](const QByteArray &bytes) { pdf = bytes; }, QPrinter().pageLayout());
+    QTRY_VERIFY_WITH_TIMEOUT(!pdf.isEmpty(), kTimeout);
+    const qsizetype printed
+        = QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")));
+    QVERIFY2(printed > 1, qPrintable(QString::number(printed)));
+
+    QMenu *menu = contextMenuAt(kText);
+    QVERIFY(menu);
+    QAction *preview = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == u"Предварительный просмотр")
+            preview = action;
+    QVERIFY(preview);
+    int shown = -1;
+    QWidget *parent = nullptr;
+    QTimer poll; // the preview runs its own event loop
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        // Its pages are there once it takes input again.
+        if (!dialog || !dialog->isEnabled())
+            return;
+        poll.stop();
+        parent = dialog->parentWidget();
+        shown = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+        dialog->reject();
+    });
+    poll.start(20);
+    preview->trigger();
+    menu->close();
+    QTRY_VERIFY_WITH_TIMEOUT(shown >= 0, kTimeout);
+    QCOMPARE(shown, printed);
+    QCOMPARE(parent, m_viewer->window());
+}
+
+void tst_Reader::copyLinkAddress_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("copied"); // a name in the fixture's folder, or a web address
+
+    QTest::addRow("a page of the handbook") << "a.mht"
+                                            << "b.mht";
+    QTest::addRow("a place in the same page") << "anchor.mht"
+                                              << "anchor.mht";
+    QTest::addRow("from an HTML page, the file's own spelling") << "start.html"
+                                                                << "b.mht";
+    QTest::addRow("a web page") << "web.mht"
+                                << "http://example.org/a/b.htm?c=1";
+}
+
+void tst_Reader::copyLinkAddress()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, copied);
+    QVERIFY(open(page));
+    QMenu *menu = contextMenuAt(kLink);
+    QVERIFY(menu);
+    QAction *copy = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == u"Копировать адрес ссылки")
+            copy = action;
+    QVERIFY(copy);
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    menu->close();
+    const QString expected = copied.startsWith(u"http") ? copied : QDir::toNativeSeparators(path(copied));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), expected, kTimeout);
 }
 
 void tst_Reader::searchedWordMarked_data()
@@ -549,6 +717,9 @@ void tst_Reader::rendererDyingOnEveryLoad()
     QCOMPARE(failure->geometry(), view()->geometry());
     QVERIFY(failure->findChild<QLabel *>(QStringLiteral("failureTitle"))->text()
         == QStringLiteral("Страницу не удалось показать"));
+    // The renderer ran each time: the page is to blame, not the system.
+    QVERIFY(failure->findChild<QLabel *>(QStringLiteral("failureText"))->isVisible());
+    QVERIFY(!failure->findChild<QLabel *>(QStringLiteral("failureSystemText"))->isVisible());
 
     // Back and Forward still work, by the keys on the viewer's own page too.
     QTest::keyClick(failure, Qt::Key_Left, Qt::AltModifier);

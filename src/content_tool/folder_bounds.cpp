@@ -1,0 +1,18 @@
+#include "content_tool/folder_bounds.h"
+
+#include "archive/archive_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace handbook {
+
+std::optional<QString> outsideTarget(const QString &path, const QString &root)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || liesWithin(canonical, root))
+        return std::nullopt;
+    return QDir::toNativeSeparators(canonical);
+}
+
+} // namespace handbook

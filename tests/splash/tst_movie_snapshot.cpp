@@ -1,0 +1,175 @@
+// The movie band's first-frame snapshots in their cache folder: found only under the key of the
+// same movie, player and band; anything damaged or out of place ignored; nothing written or
+// removed outside the folder.
+
+#include "splash/movie_snapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr QSize kBand { 495, 129 };
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage frame(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+class TestMovieSnapshot final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.emplace();
+        m_movie = m_dir->filePath(QStringLiteral("flash.swf"));
+        QVERIFY(write(m_movie, QByteArray("FWS\x0a", 4) + QByteArray(60, 'm')));
+        m_folder = m_dir->filePath(QStringLiteral("cache"));
+        m_key = handbook::MovieSnapshots::keyOf(m_movie, kBand);
+        QVERIFY(!m_key.isEmpty());
+    }
+
+    void keptSnapshotIsFoundWhole()
+    {
+        const handbook::MovieSnapshots snapshots(m_folder);
+        QVERIFY(snapshots.find(m_key, kBand).isNull());
+        QVERIFY(snapshots.keep(m_key, frame(kBand, Qt::green)));
+        const QImage found = snapshots.find(m_key, kBand);
+        QCOMPARE(found.size(), kBand);
+        QCOMPARE(found.convertToFormat(QImage::Format_RGB32), frame(kBand, Qt::green));
+        // A snapshot of another movie replaces it: one snapshot at most.
+        QVERIFY(write(m_movie, QByteArray("FWS\x0a", 4) + QByteArray(60, 'n')));
+        const QByteArray other = handbook::MovieSnapshots::keyOf(m_movie, kBand);
+        QVERIFY(snapshots.keep(other, frame(kBand, Qt::red)));
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files),
+            QStringList { QFileInfo(snapshots.pathOf(other)).fileName() });
+    }
+
+    void staleOrDamagedSnapshotIsIgnored_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addRow("other movie bytes") << QStringLiteral("movie");
+        QTest::addRow("other player version") << QStringLiteral("version");
+        QTest::addRow("other band size") << QStringLiteral("size");
+        QTest::addRow("truncated") << QStringLiteral("truncated");
+        QTest::addRow("not a picture") << QStringLiteral("garbage");
+        QTest::addRow("empty") << QStringLiteral("empty");
+        QTest::addRow("picture of another size") << QStringLiteral("other picture");
+        QTest::addRow("larger than any band's picture") << QStringLiteral("huge");
+        QTest::addRow("link to a good snapshot") << QStringLiteral("link");
+        QTest::addRow("folder in its place") << QStringLiteral("folder");
+        QTest::addRow("FIFO in its place") << QStringLiteral("fifo");
+    }
+
+    void staleOrDamagedSnapshotIsIgnored()
+    {
+        QFETCH(QString, damage);
+        const handbook::MovieSnapshots snapshots(m_folder);
+        QVERIFY(snapshots.keep(m_key, frame(kBand, Qt::green)));
+        const QString path = snapshots.pathOf(m_key);
+        const QByteArray good = read(path);
+        QByteArray key = m_key;
+        QSize band = kBand;
+        if (damage == u"movie") {
+            QVERIFY(write(m_movie, read(m_movie) + 'x'));
+            key = handbook::MovieSnapshots::keyOf(m_movie, kBand);
+        } else if (damage == u"version") {
+            key = handbook::MovieSnapshots::keyOf(m_movie, kBand, "another player");
+        } else if (damage == u"size") {
+            band = kBand * 2;
+            key = handbook::MovieSnapshots::keyOf(m_movie, band);
+        } else if (damage == u"truncated") {
+            QVERIFY(write(path, good.left(good.size() / 2)));
+        } else if (damage == u"garbage") {
+            QVERIFY(write(path, QByteArray(good.size(), '\x5a')));
+        } else if (damage == u"empty") {
+            QVERIFY(write(path, QByteArray()));
+        } else if (damage == u"other picture") {
+            QVERIFY(frame(QSize(100, 50), Qt::green).save(path, "png"));
+        } else if (damage == u"huge") {
+            QVERIFY(write(path, good + QByteArray(kBand.width() * kBand.height() * 4 + 65 * 1024, '\0')));
+        } else if (damage == u"link") {
+            const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.png"));
+            QVERIFY(QFile::rename(path, elsewhere));
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (damage == u"folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else if (damage == u"fifo") {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        QVERIFY(key != m_key || band == kBand);
+        QVERIFY(snapshots.find(key, band).isNull());
+    }
+
+    // The folder is outside input: a link in it is never written through, and removing an old
+    // snapshot that is a link removes the link only.
+    void nothingIsWrittenOutsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addRow("link in the snapshot's place") << QStringLiteral("snapshot");
+        QTest::addRow("old snapshot is a link") << QStringLiteral("old snapshot");
+        QTest::addRow("folder is a link") << QStringLiteral("folder");
+    }
+
+    void nothingIsWrittenOutsideTheFolder()
+    {
+        QFETCH(QString, link);
+        const QString outside = m_dir->filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        const QString precious = outside + QStringLiteral("/precious");
+        QVERIFY(write(precious, "keep me"));
+        const handbook::MovieSnapshots snapshots(m_folder);
+        bool written = true;
+        if (link == u"folder") {
+            QVERIFY(QFile::link(outside, m_folder));
+            written = false;
+        } else {
+            QVERIFY(QDir().mkpath(m_folder));
+            const QString at
+                = link == u"snapshot" ? snapshots.pathOf(m_key) : snapshots.pathOf(QByteArray(64, 'a'));
+            QVERIFY(QFile::link(precious, at));
+            written = link != u"snapshot";
+        }
+        QCOMPARE(snapshots.keep(m_key, frame(kBand, Qt::green)), written);
+        QCOMPARE(read(precious), QByteArray("keep me"));
+        QCOMPARE(
+            QDir(outside).entryList(QDir::Files | QDir::System), QStringList { QStringLiteral("precious") });
+        if (link == u"old snapshot")
+            QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::System),
+                QStringList { QFileInfo(snapshots.pathOf(m_key)).fileName() });
+    }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QString m_movie;
+    QString m_folder;
+    QByteArray m_key;
+};
+
+QTEST_GUILESS_MAIN(TestMovieSnapshot)
+#include "tst_movie_snapshot.moc"
