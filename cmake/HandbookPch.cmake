@@ -1,12 +1,12 @@
 # Precompiled headers. Most of a compile here is spent reading Qt's headers (QtWidgets and the web
-# engine's above all), so each library of ours precompiles the Qt headers its own sources include,
-# and the tests share one precompiled header for each set of Qt modules they link (the modules'
-# QT_*_LIB macros decide what QtTest's headers bring in, so tests of different modules cannot share
-# one). Programs of a single source file (the program, the tools, benchmarks, fuzzers) gain nothing
-# from one and have none. The lists are read from the sources when CMake configures, so they
-# follow the code by themselves; a header added later only misses the speed-up until the next
-# configure. clang-tidy reads the sources without them (scripts/check-tidy.sh), so a missing
-# #include still shows there.
+# engine's above all), so the libraries and the tests precompile the Qt headers their own sources
+# include, one header for each set of Qt modules and other libraries (gcc uses a precompiled header
+# only where the macros defined when it was made are defined the same way, and each module defines
+# its own, QT_WIDGETS_LIB and so on). Programs of a single source file (the program, the tools,
+# benchmarks, fuzzers) and libraries of one or two gain nothing from one and have none. The lists
+# are read from the sources when CMake configures, so they follow the code by themselves; a header
+# added later only misses the speed-up until the next configure. clang-tidy reads the sources
+# without them (scripts/check-tidy.sh), so a missing #include still shows there.
 option(HANDBOOK_PCH "Precompile the Qt headers of the libraries and the tests" ON)
 
 if(HANDBOOK_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
@@ -50,20 +50,22 @@ function(handbook_qt_includes target out)
     set(${out} ${headers} PARENT_SCOPE)
 endfunction()
 
-# The Qt modules (Qt6::...) a target links, directly or through other targets.
-function(handbook_qt_modules target out)
+# The libraries of other projects (Qt6::..., PkgConfig::...) whose compile flags a target gets,
+# directly or through other targets: those decide the macros its compiles define.
+function(handbook_imported_links target out)
     set(seen)
-    set(modules)
+    set(imported)
     set(pending ${target})
     while(pending)
         list(POP_FRONT pending item)
-        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-        if(item IN_LIST seen OR NOT TARGET ${item})
+        # A link-only dependency (the private ones of a static library) brings no flags.
+        if(item MATCHES "^\\$<LINK_ONLY:" OR item IN_LIST seen OR NOT TARGET ${item})
             continue()
         endif()
         list(APPEND seen ${item})
-        if(item MATCHES "^Qt6::")
-            list(APPEND modules ${item})
+        get_target_property(is_imported ${item} IMPORTED)
+        if(is_imported)
+            list(APPEND imported ${item})
         endif()
         if(item STREQUAL target)
             get_target_property(links ${item} LINK_LIBRARIES)
@@ -74,8 +76,8 @@ function(handbook_qt_modules target out)
             list(APPEND pending ${links})
         endif()
     endwhile()
-    list(SORT modules)
-    set(${out} ${modules} PARENT_SCOPE)
+    list(SORT imported)
+    set(${out} ${imported} PARENT_SCOPE)
 endfunction()
 
 # Every target defined in a directory and its subdirectories.
@@ -90,57 +92,68 @@ function(handbook_targets_in dir out)
 endfunction()
 
 # Called once every target exists: gives the libraries and the tests their precompiled headers.
+# They are grouped by the libraries of other projects whose flags they get (Qt's modules, those
+# found with pkg-config), and each group shares one header, made by a target of its own (which
+# links those alone, so that it waits for none of ours): each header
+# costs about as much as ten compiles, and a header for each library and test would cost more
+# than it saves. QtTest stays out of it: Qt defines QT_TESTCASE_BUILDDIR and
+# QT_TESTCASE_SOURCEDIR as each test's own folders, and gcc uses a precompiled header only where
+# the macros defined when it was made are still the same.
 function(handbook_precompile_headers)
     if(NOT HANDBOOK_PCH)
         return()
     endif()
     handbook_targets_in(${PROJECT_SOURCE_DIR} targets)
+    set(members)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(type STREQUAL "STATIC_LIBRARY")
-            handbook_qt_includes(${target} headers)
-            if(headers)
-                target_precompile_headers(${target} PRIVATE ${headers})
-            endif()
+        # A library of one or two sources reads Qt's headers about as often without one.
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        if(type STREQUAL "STATIC_LIBRARY" AND count GREATER 2)
+            list(APPEND members ${target})
         endif()
     endforeach()
-
-    # The tests, grouped by the Qt modules they link; each group's header is made by a target of
-    # its own, so that no test waits for another test to build. QtTest stays out of it: Qt defines
-    # QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR as each test's own folders, and gcc uses a
-    # precompiled header only where the macros defined when it was made are still the same.
     get_property(tests GLOBAL PROPERTY HANDBOOK_TEST_TARGETS)
+    list(APPEND members ${tests})
+
     set(groups)
     set(module_sets)
-    foreach(test IN LISTS tests)
-        handbook_qt_modules(${test} modules)
-        string(REPLACE ";" "," modules "${modules}")
-        list(FIND module_sets "${modules}" group)
+    foreach(member IN LISTS members)
+        handbook_imported_links(${member} modules)
+        list(REMOVE_ITEM modules Qt6::Test)
+        if(NOT modules)
+            continue()
+        endif()
+        string(REPLACE ";" "," key "${modules}")
+        list(FIND module_sets "${key}" group)
         if(group EQUAL -1)
             list(LENGTH module_sets group)
-            list(APPEND module_sets "${modules}")
+            list(APPEND module_sets "${key}")
             list(APPEND groups ${group})
-            set(group_${group}_first ${test})
+            set(group_${group}_modules ${modules})
             set(group_${group}_headers)
         endif()
-        list(APPEND group_${group}_tests ${test})
-        handbook_qt_includes(${test} headers)
+        list(APPEND group_${group}_members ${member})
+        handbook_qt_includes(${member} headers)
         list(REMOVE_ITEM headers <QTest> <QSignalSpy> <QtTest>)
         list(APPEND group_${group}_headers ${headers})
     endforeach()
     foreach(group IN LISTS groups)
-        set(owner handbook_test_pch_${group})
+        if(NOT group_${group}_headers)
+            continue()
+        endif()
+        set(owner handbook_pch_${group})
         list(REMOVE_DUPLICATES group_${group}_headers)
         list(SORT group_${group}_headers)
-        get_target_property(links ${group_${group}_first} LINK_LIBRARIES)
-        list(REMOVE_ITEM links Qt6::Test)
         file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/${owner}.cpp CONTENT "")
         add_library(${owner} OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch/${owner}.cpp)
         set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-        target_link_libraries(${owner} PRIVATE ${links})
+        target_link_libraries(${owner} PRIVATE handbook_options ${group_${group}_modules})
         target_precompile_headers(${owner} PRIVATE ${group_${group}_headers})
-        foreach(test IN LISTS group_${group}_tests)
-            target_precompile_headers(${test} REUSE_FROM ${owner})
+        foreach(member IN LISTS group_${group}_members)
+            target_precompile_headers(${member} REUSE_FROM ${owner})
         endforeach()
     endforeach()
 endfunction()
