@@ -4,6 +4,8 @@
 // against the scheme's redirect);
 // a 50 MB archive and the longest stall of the GUI thread while it opens; the memory of all
 // processes before and after 1,000 navigations. Prints figures, asserts nothing.
+// --navigations N: N navigations per series (200 unless given; the memory run is five series),
+// for the many short rounds of an interleaved comparison of two builds.
 #include "support/large_archive.h"
 #include "support/process_memory.h"
 #include "viewer/page_server.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,8 +38,8 @@ namespace {
 
 constexpr int kPages = 8;
 constexpr int kPictures = 4;
-constexpr int kRounds = 200;
-constexpr int kMemoryNavigations = 1000;
+constexpr int kDefaultRounds = 200;
+constexpr int kMemorySeries = 5;
 
 QByteArray picture(int seed)
 {
@@ -160,6 +163,18 @@ int main(int argc, char **argv)
 {
     handbook::PageViewer::prepareProcess();
     QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption navigations(QStringLiteral("navigations"),
+        QStringLiteral("Navigations per series (%1).").arg(kDefaultRounds), QStringLiteral("N"),
+        QString::number(kDefaultRounds));
+    parser.addOption(navigations);
+    parser.process(app);
+    bool valid = false;
+    const int rounds = parser.value(navigations).toInt(&valid);
+    if (!valid || rounds < 2)
+        parser.showHelp(1);
+    const int memoryNavigations = kMemorySeries * rounds;
 
     QTemporaryDir temp;
     const QDir dir(temp.path());
@@ -167,7 +182,7 @@ int main(int argc, char **argv)
     QDir::setCurrent(temp.path());
     const qint64 averageArchive = writePages(dir);
     std::printf("%d archives of %.0f KB average, %d pictures each; %d navigations per series\n", kPages,
-        averageArchive / 1024.0, kPictures, kRounds);
+        averageArchive / 1024.0, kPictures, rounds);
 
     PageViewer viewer;
     viewer.resize(800, 600);
@@ -184,10 +199,10 @@ int main(int argc, char **argv)
 
     QList<double> archiveTimes, htmlTimes;
     timedLoad(view, [&] { viewer.Navigate(page(1, "html")); }); // warm the file:// side too
-    for (int i = 0; i < kRounds; ++i)
+    for (int i = 0; i < rounds; ++i)
         htmlTimes.append(timedLoad(view, [&] { viewer.Navigate(page(i % kPages, "html")); }));
     timedLoad(view, [&] { viewer.Navigate(page(1, "mht")); });
-    for (int i = 0; i < kRounds; ++i)
+    for (int i = 0; i < rounds; ++i)
         archiveTimes.append(timedLoad(view, [&] { viewer.Navigate(page(i % kPages, "mht")); }));
     const Figures htmlFigures = figures(htmlTimes);
     print("Navigate, plain HTML pages", htmlFigures);
@@ -197,7 +212,7 @@ int main(int argc, char **argv)
     // Link clicks from archive to archive: the link bar is the top 40 px of every page.
     auto clicks = [&](QWebEngineView *target) {
         QList<double> times;
-        for (int i = 0; i < kRounds / 2; ++i)
+        for (int i = 0; i < rounds / 2; ++i)
             times.append(timedLoad(target,
                 [&] { QTest::mouseClick(target->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20)); }));
         return figures(times);
@@ -240,12 +255,12 @@ int main(int argc, char **argv)
         timedLoad(view, [&] { viewer.Navigate(page(i % kPages, i % 4 == 0 ? "html" : "mht")); });
     const double before = pssMegabytes();
     QList<double> longRun;
-    for (int i = 0; i < kMemoryNavigations; ++i)
+    for (int i = 0; i < memoryNavigations; ++i)
         longRun.append(
             timedLoad(view, [&] { viewer.Navigate(page(i % kPages, i % 4 == 0 ? "html" : "mht")); }));
     const double after = pssMegabytes();
     std::printf("PSS of all processes: %.1f MB before, %.1f MB after %d navigations (%+.1f MB)\n", before,
-        after, kMemoryNavigations, after - before);
+        after, memoryNavigations, after - before);
     print("  those navigations", figures(longRun));
     return 0;
 }
