@@ -17,11 +17,11 @@
 // started. The program runs twice in each round: a later start, whose cache folder (the
 // XDG_CACHE_HOME of all its later starts) an earlier start has filled, and a first start with an
 // empty one (empty for the toolkit too: the GL shader and font caches live there as well); so
-// does each baseline. Beside it, in the same rounds, run the two floors that the program is measured
-// against, each printed with its ratio: floor_player (a bare 495x252 window with one web view on
-// the player's page and movie) for the splash screen, the first frame and the memory while
-// playing, and floor_page (a bare QWebEngineView application on the start page) for the
-// settled memory.
+// does each baseline. Each start begins once every process of the start before has ended.
+// Beside it, in the same rounds, run the two floors that the program is measured against, each
+// printed with its ratio: floor_player (a bare 495x252 window with one web view on the player's
+// page and movie) for the splash screen, the first frame and the memory while playing, and
+// floor_page (a bare QWebEngineView application on the start page) for the settled memory.
 //
 //   bench_startup [runs] [--splash-only] [--settle=SECONDS] [--baseline=BENCH] [extra web engine flags...]
 // runs: 7 by default. --splash-only skips the runs without the splash screen. --settle: how long
@@ -43,6 +43,7 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMap>
@@ -261,6 +262,25 @@ QByteArray byProcess(const QList<ProcessFigure> &figures)
     return text;
 }
 
+// Whether a process still runs (a zombie has already let go of its memory and its CPU).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && text.mid(end + 2, 1) != "Z";
+}
+
+void waitUntilGone(const QList<qint64> &processes)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (std::any_of(processes.begin(), processes.end(), running) && waited.elapsed() < 10000)
+        QThread::msleep(5);
+}
+
 Start startOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
     const QList<int> &cores, Mode mode, int settleMs)
 {
@@ -310,9 +330,13 @@ Start startOnce(const QString &program, const QStringList &arguments, const QPro
                 measureSettled();
         }
     }
+    // The engine's helpers outlive the browser process by a little; the next start must not
+    // share the cores with their exit.
+    const QList<qint64> tree = bench::processTree(child.processId());
     child.closeWriteChannel();
     if (!child.waitForFinished(10000))
         child.kill();
+    waitUntilGone(tree);
     return start;
 }
 
