@@ -129,9 +129,21 @@ int runChild(int argc, char **argv, bool withSplash)
     handbook::HandbookApplication app(argc, argv);
     mark("app", monotonicNs());
     const qint64 before = monotonicNs();
-    handbook::startWindowSet([](QWidget *window) {
+    // Start-up puts the splash screen on screen while it makes the window set: it is watched
+    // from its creation.
+    std::unique_ptr<ExposeWatcher> splashShown;
+    std::unique_ptr<MovieWatcher> movie;
+    const auto created = [&](QWidget *window) {
         mark(window == Form1 ? "Form1" : window == Logo ? "Logo" : "Form3", monotonicNs());
-    });
+        if (window == Logo && withSplash) {
+            splashShown = std::make_unique<ExposeWatcher>(Logo, "splash");
+            movie = std::make_unique<MovieWatcher>(Logo);
+        }
+    };
+    if (withSplash)
+        handbook::startWindowSet(created);
+    else
+        handbook::createWindowSet(created);
     mark("windows", monotonicNs());
     std::printf("created %lld %d\n", static_cast<long long>(monotonicNs() - before),
         Form1->sSkinManager1().isActive() ? 1 : 0);
@@ -145,12 +157,7 @@ int runChild(int argc, char **argv, bool withSplash)
     };
     report(Form1->ui().WebBrowser1, "loaded");
     report(Form3->ui().WebBrowser1, "help");
-    std::unique_ptr<ExposeWatcher> splashShown;
-    std::unique_ptr<MovieWatcher> movie;
-    if (withSplash) {
-        splashShown = std::make_unique<ExposeWatcher>(Logo, "splash");
-        movie = std::make_unique<MovieWatcher>(Logo);
-    } else {
+    if (!withSplash) {
         delete Logo;
         Logo = nullptr;
     }

@@ -39,9 +39,9 @@ void TLogo::FormCreate()
 
 void TLogo::ShowModal()
 {
-    if (m_shown)
+    // Start-up may have put the screen on screen already; then only its modal loop is left to run.
+    if (m_shown && !isVisible())
         return;
-    m_shown = true;
     exec();
 }
 
@@ -62,6 +62,7 @@ void TLogo::Timer1Timer()
 
 void TLogo::showEvent(QShowEvent *event)
 {
+    m_shown = true;
     // Key preview: the window sees every key typed into any of its controls before that control
     // does, the movie's web view included.
     qApp->installEventFilter(this);

@@ -639,6 +639,39 @@ private Q_SLOTS:
         QDir::setCurrent(saved);
     }
 
+    // Start-up puts the splash screen on screen, modal, before it makes the help window; closed
+    // before the main window is shown, it stays closed, and the main window comes on screen.
+    void splashIsOnScreenBeforeTheHelpWindowIsMade()
+    {
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        bool exposedBeforeHelp = false;
+        bool modalBeforeHelp = false;
+        handbook::startWindowSet([&](QWidget *window) {
+            if (window != Form3)
+                return;
+            exposedBeforeHelp = Logo->windowHandle() && Logo->windowHandle()->isExposed();
+            modalBeforeHelp = QApplication::activeModalWidget() == Logo;
+        });
+        QVERIFY(exposedBeforeHelp);
+        QVERIFY(modalBeforeHelp);
+        QVERIFY(!Form1->isVisible());
+
+        xinput::key(QStringLiteral("Return"));
+        QTRY_VERIFY(!Logo->isVisible());
+        bool shownAgain = false;
+        QTimer::singleShot(0, Logo, [&shownAgain] {
+            shownAgain = Logo->isVisible();
+            Logo->close();
+        });
+        Form1->show(); // returns at once: the splash screen's modal loop is not run again
+        QVERIFY(!shownAgain);
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+        handbook::releaseWindowSet();
+        QDir::setCurrent(saved);
+    }
+
 private:
     QTemporaryDir m_cacheHome;
 };
