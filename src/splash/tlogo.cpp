@@ -75,6 +75,15 @@ void TLogo::hideEvent(QHideEvent *event)
     // Shown once: the player's renderer and its memory are not kept for the rest of the run.
     m_ui.ShockwaveFlash1->release();
     QDialog::hideEvent(event);
+    // Nor its native window, with its GL surface and buffers (some 5 MB of the program's own
+    // process); the widget stays. Deferred, as the window may still be handling the close.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                destroy();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TLogo::eventFilter(QObject *watched, QEvent *event)

@@ -603,16 +603,19 @@ private Q_SLOTS:
         const QString saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
         handbook::startWindowSet();
-        QList<QWindow *> exposedDuringSplash;
+        // Compared while they exist: the splash screen's native window goes once it has closed.
+        bool onlySplashExposed = false;
         bool modal = false;
         bool closed = false;
         QTimer::singleShot(0, Logo, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(Logo->windowHandle() && Logo->windowHandle()->isExposed(), 10000);
             modal = QApplication::activeModalWidget() == Logo;
+            QList<QWindow *> exposed;
             for (QWindow *window : QGuiApplication::allWindows()) {
                 if (window->isExposed())
-                    exposedDuringSplash << window;
+                    exposed << window;
             }
+            onlySplashExposed = exposed == QList<QWindow *> { Logo->windowHandle() };
             xinput::key(QStringLiteral("Return"));
             QTRY_VERIFY(!Logo->isVisible());
             closed = true;
@@ -620,7 +623,7 @@ private Q_SLOTS:
         Form1->show(); // returns once the splash screen has closed
         QVERIFY(closed);
         QVERIFY(modal);
-        QCOMPARE(exposedDuringSplash, QList<QWindow *> { Logo->windowHandle() });
+        QVERIFY(onlySplashExposed);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QVERIFY(!Logo->isVisible());
 
