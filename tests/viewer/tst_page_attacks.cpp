@@ -362,6 +362,12 @@ finish(list);
                R"(<meta http-equiv="refresh" content="0;url=http://127.0.0.1:%PORT%/refresh">)",
                thenMarker(""))
         << "MARKER-REACHED";
+    // The engine reports a script's click on a link as a clicked link, as it does the reader's.
+    QTest::newRow("script clicks a web link")
+        << "clickweb.mht"
+        << attackArchive(deep, R"(<a id="w" href="http://127.0.0.1:%PORT%/clicked">web</a>)",
+               thenMarker("document.getElementById('w').click();"))
+        << "MARKER-REACHED";
     QTest::newRow("archive reaches the web through a link of its own")
         << "weblink.mht"
         << attackArchive(deep, "", kProbes + thenMarker("location.href = base + '/-/http/127.0.0.1/x';"))
