@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
+#include "movie/movie_file.h"
 #include "splash/movie_player.h"
 #include "splash/movie_snapshot.h"
 #include "splash/tlogo.h"
@@ -161,6 +162,11 @@ private:
     QWidget *m_window;
 };
 
+QByteArray movieBytes(const QString &path)
+{
+    return handbook::readMovieFile(path).value_or(QByteArray());
+}
+
 } // namespace
 
 class TestSplash final : public QObject
@@ -308,7 +314,7 @@ private Q_SLOTS:
         QImage green(pixels, QImage::Format_RGB32);
         green.fill(Qt::green);
         QVERIFY(handbook::MovieSnapshots(cache.path())
-                    .keep(handbook::MovieSnapshots::keyOf(movie, pixels, version), green));
+                    .keep(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels, version), green));
 
         player.setMovie(movie);
         // Before the event loop runs: the player has not even started.
@@ -337,7 +343,7 @@ private Q_SLOTS:
             player.setSnapshotFolder(cache.path());
             const QSize pixels = (QSizeF(player.size()) * player.devicePixelRatioF()).toSize();
             kept = handbook::MovieSnapshots(cache.path())
-                       .pathOf(handbook::MovieSnapshots::keyOf(movie, pixels));
+                       .pathOf(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels));
             player.setMovie(movie);
             QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
             player.show();
