@@ -195,7 +195,7 @@ void MoviePlayer::setMovie(const QString &path)
     page.setQuery(
         QStringLiteral("movie=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(address))),
         QUrl::StrictMode);
-    m_page->open(page);
+    m_page->open(page, *movie);
 }
 
 void MoviePlayer::showSnapshot(QByteArrayView movie)

@@ -290,6 +290,37 @@ private Q_SLOTS:
         QVERIFY(isWhite(band));
     }
 
+    // The player plays the bytes that were checked: a movie file changed once it has been read
+    // (here into one the player cannot play) changes nothing.
+    void playsTheBytesItChecked()
+    {
+        QFile good(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray movie = good.readAll();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("flash.swf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(movie), movie.size());
+        file.close();
+
+        QTemporaryDir cache; // no snapshot: what the band shows is the player's
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        player.setSnapshotFolder(cache.path());
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        player.setMovie(QDir::toNativeSeparators(path));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray garbage = movie.left(8) + QByteArray(movie.size() - 8, '\xff');
+        QCOMPARE(file.write(garbage), garbage.size());
+        file.close();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            player.engineView()->page()->title(), QStringLiteral("playing"), kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)), 10000);
+    }
+
     // A later start shows the snapshot of the movie's first frame from the start, until the
     // player draws; a snapshot made for another player is not shown.
     void bandShowsTheSnapshotUntilThePlayerDraws_data()
