@@ -60,6 +60,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <sched.h>
 #include <unistd.h>
@@ -380,9 +381,9 @@ QString describe(const QList<int> &cores)
 }
 
 // Runs the program with its splash screen and the two floors `runs` times on the given cores,
-// taken in turn so that a machine busy with other work weighs on all of them alike. The
-// program's later starts share one cache folder, filled by a start before the first run; each
-// first start gets an empty one.
+// taken in turn so that a machine busy with other work weighs on all of them alike. Each
+// program's later starts share one cache folder, filled by a start before the first run (the
+// floors use the program's); each first start gets an empty one.
 void benchSplash(int runs, const QProcessEnvironment &environment, const QList<int> &cores, int settleMs,
     const QStringList &baselines)
 {
@@ -416,18 +417,29 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
         subjects.append(subject(
             QStringLiteral("baseline %1, first start").arg(baseline), baseline, child, Mode::Program, true));
     }
-    QTemporaryDir laterCache;
-    QProcessEnvironment later = environment;
-    later.insert(QStringLiteral("XDG_CACHE_HOME"), laterCache.path());
-    startOnce(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") }, later, cores,
-        Mode::Program, 0);
+    // One cache folder for the later starts of each program (the floors take the program's): the
+    // snapshot is kept for one movie, player and key at a time, so programs that key it apart
+    // would take each other's away.
+    QMap<QString, std::shared_ptr<QTemporaryDir>> laterCaches;
+    const auto laterEnvironment = [&](const QString &program) {
+        std::shared_ptr<QTemporaryDir> &cache = laterCaches[program];
+        QProcessEnvironment later = environment;
+        if (!cache) {
+            cache = std::make_shared<QTemporaryDir>();
+            later.insert(QStringLiteral("XDG_CACHE_HOME"), cache->path());
+            startOnce(program, child, later, cores, Mode::Program, 0);
+        }
+        later.insert(QStringLiteral("XDG_CACHE_HOME"), cache->path());
+        return later;
+    };
 
     static const QList<QByteArray> phases { "app", "Form1", "Logo", "Form3", "windows", "splash", "page",
         "script", "wasm", "movie", "playing", "frame", "loaded" };
     for (int run = 0; run < runs; ++run) {
         for (Subject &subject : subjects) {
             QTemporaryDir emptyCache;
-            QProcessEnvironment env = later;
+            QProcessEnvironment env
+                = laterEnvironment(subject.mode == Mode::Program ? subject.program : self);
             if (subject.emptyCache)
                 env.insert(QStringLiteral("XDG_CACHE_HOME"), emptyCache.path());
             const Start s = startOnce(
