@@ -13,11 +13,11 @@
 // closed the splash (the key is sent 1.5 s after the first frame); the PSS of all the program's
 // processes while the movie plays and, settled, some seconds after the start page; and where the
 // time to the first frame goes: the application object, the window set, the player's page
-// loaded, the emulator's script and its compiled code asked for, the movie asked for, the movie
-// started. The program runs twice in each round: a later start, whose cache folder (the
-// XDG_CACHE_HOME of all its later starts) an earlier start has filled, and a first start with an
-// empty one (empty for the toolkit too: the GL shader and font caches live there as well); so
-// does each baseline. Each start begins once every process of the start before has ended.
+// loaded, the emulator's script and its compiled code asked for, the movie file asked for (by
+// the floor; the program hands its player the bytes), the movie started. The program runs twice in each
+// round: a later start, whose cache folder (the XDG_CACHE_HOME of all its later starts) an earlier start has
+// filled, and a first start with an empty one (empty for the toolkit too: the GL shader and font caches live
+// there as well); so does each baseline. Each start begins once every process of the start before has ended.
 // Beside it, in the same rounds, run the two floors that the program is measured against, each
 // printed with its ratio: floor_player (a bare 495x252 window with one web view on the player's
 // page and movie) for the splash screen, the first frame and the memory while playing, and
@@ -506,9 +506,14 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
                 ratio(settled, floorSettled).constData(), settledOwn,
                 ratio(settledOwn, floorSettledOwn).constData());
         }
+        // A phase a program does not go through is left out (the program hands its player the
+        // movie's bytes, so it never asks for the movie file).
         QByteArray line;
-        for (const QByteArray &phase : phases)
-            line += ' ' + phase + ' ' + QByteArray::number(subject.markMedian(phase), 'f', 0);
+        for (const QByteArray &phase : phases) {
+            const double median = subject.markMedian(phase);
+            if (median >= 0)
+                line += ' ' + phase + ' ' + QByteArray::number(median, 'f', 0);
+        }
         std::printf("\n    where the time goes, ms from process start:%s\n", line.constData());
     }
     std::fflush(stdout);
