@@ -13,15 +13,15 @@
 // closed the splash (the key is sent 1.5 s after the first frame); the PSS of all the program's
 // processes while the movie plays and, settled, some seconds after the start page; and where the
 // time to the first frame goes: the application object, the window set, the player's page
-// loaded, the emulator's script and its compiled code asked for, the movie asked for, the movie
-// started. The program runs twice in each round: a later start, whose cache folder (the
-// XDG_CACHE_HOME of all its later starts) an earlier start has filled, and a first start with an
-// empty one (empty for the toolkit too: the GL shader and font caches live there as well); so
-// does each baseline. Beside it, in the same rounds, run the two floors that the program is measured
-// against, each printed with its ratio: floor_player (a bare 495x252 window with one web view on
-// the player's page and movie) for the splash screen, the first frame and the memory while
-// playing, and floor_page (a bare QWebEngineView application on the start page) for the
-// settled memory.
+// loaded, the emulator's script and its compiled code asked for, the movie file asked for (by
+// the floor; the program hands its player the bytes), the movie started. The program runs twice in each
+// round: a later start, whose cache folder (the XDG_CACHE_HOME of all its later starts) an earlier start has
+// filled, and a first start with an empty one (empty for the toolkit too: the GL shader and font caches live
+// there as well); so does each baseline. Each start begins once every process of the start before has ended.
+// Beside it, in the same rounds, run the two floors that the program is measured against, each
+// printed with its ratio: floor_player (a bare 495x252 window with one web view on the player's
+// page and movie) for the splash screen, the first frame and the memory while playing, and
+// floor_page (a bare QWebEngineView application on the start page) for the settled memory.
 //
 //   bench_startup [runs] [--splash-only] [--settle=SECONDS] [--baseline=BENCH] [extra web engine flags...]
 // runs: 7 by default. --splash-only skips the runs without the splash screen. --settle: how long
@@ -43,6 +43,7 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMap>
@@ -59,6 +60,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <sched.h>
 #include <unistd.h>
@@ -128,9 +130,21 @@ int runChild(int argc, char **argv, bool withSplash)
     handbook::HandbookApplication app(argc, argv);
     mark("app", monotonicNs());
     const qint64 before = monotonicNs();
-    handbook::startWindowSet([](QWidget *window) {
+    // Start-up puts the splash screen on screen while it makes the window set: it is watched
+    // from its creation.
+    std::unique_ptr<ExposeWatcher> splashShown;
+    std::unique_ptr<MovieWatcher> movie;
+    const auto created = [&](QWidget *window) {
         mark(window == Form1 ? "Form1" : window == Logo ? "Logo" : "Form3", monotonicNs());
-    });
+        if (window == Logo && withSplash) {
+            splashShown = std::make_unique<ExposeWatcher>(Logo, "splash");
+            movie = std::make_unique<MovieWatcher>(Logo);
+        }
+    };
+    if (withSplash)
+        handbook::startWindowSet(created);
+    else
+        handbook::createWindowSet(created);
     mark("windows", monotonicNs());
     std::printf("created %lld %d\n", static_cast<long long>(monotonicNs() - before),
         Form1->sSkinManager1().isActive() ? 1 : 0);
@@ -144,12 +158,7 @@ int runChild(int argc, char **argv, bool withSplash)
     };
     report(Form1->ui().WebBrowser1, "loaded");
     report(Form3->ui().WebBrowser1, "help");
-    std::unique_ptr<ExposeWatcher> splashShown;
-    std::unique_ptr<MovieWatcher> movie;
-    if (withSplash) {
-        splashShown = std::make_unique<ExposeWatcher>(Logo, "splash");
-        movie = std::make_unique<MovieWatcher>(Logo);
-    } else {
+    if (!withSplash) {
         delete Logo;
         Logo = nullptr;
     }
@@ -261,6 +270,25 @@ QByteArray byProcess(const QList<ProcessFigure> &figures)
     return text;
 }
 
+// Whether a process still runs (a zombie has already let go of its memory and its CPU).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && text.mid(end + 2, 1) != "Z";
+}
+
+void waitUntilGone(const QList<qint64> &processes)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (std::any_of(processes.begin(), processes.end(), running) && waited.elapsed() < 10000)
+        QThread::msleep(5);
+}
+
 Start startOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
     const QList<int> &cores, Mode mode, int settleMs)
 {
@@ -310,9 +338,13 @@ Start startOnce(const QString &program, const QStringList &arguments, const QPro
                 measureSettled();
         }
     }
+    // The engine's helpers outlive the browser process by a little; the next start must not
+    // share the cores with their exit.
+    const QList<qint64> tree = bench::processTree(child.processId());
     child.closeWriteChannel();
     if (!child.waitForFinished(10000))
         child.kill();
+    waitUntilGone(tree);
     return start;
 }
 
@@ -349,9 +381,9 @@ QString describe(const QList<int> &cores)
 }
 
 // Runs the program with its splash screen and the two floors `runs` times on the given cores,
-// taken in turn so that a machine busy with other work weighs on all of them alike. The
-// program's later starts share one cache folder, filled by a start before the first run; each
-// first start gets an empty one.
+// taken in turn so that a machine busy with other work weighs on all of them alike. Each
+// program's later starts share one cache folder, filled by a start before the first run (the
+// floors use the program's); each first start gets an empty one.
 void benchSplash(int runs, const QProcessEnvironment &environment, const QList<int> &cores, int settleMs,
     const QStringList &baselines)
 {
@@ -385,18 +417,29 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
         subjects.append(subject(
             QStringLiteral("baseline %1, first start").arg(baseline), baseline, child, Mode::Program, true));
     }
-    QTemporaryDir laterCache;
-    QProcessEnvironment later = environment;
-    later.insert(QStringLiteral("XDG_CACHE_HOME"), laterCache.path());
-    startOnce(QCoreApplication::applicationFilePath(), { QStringLiteral("--child") }, later, cores,
-        Mode::Program, 0);
+    // One cache folder for the later starts of each program (the floors take the program's): the
+    // snapshot is kept for one movie, player and key at a time, so programs that key it apart
+    // would take each other's away.
+    QMap<QString, std::shared_ptr<QTemporaryDir>> laterCaches;
+    const auto laterEnvironment = [&](const QString &program) {
+        std::shared_ptr<QTemporaryDir> &cache = laterCaches[program];
+        QProcessEnvironment later = environment;
+        if (!cache) {
+            cache = std::make_shared<QTemporaryDir>();
+            later.insert(QStringLiteral("XDG_CACHE_HOME"), cache->path());
+            startOnce(program, child, later, cores, Mode::Program, 0);
+        }
+        later.insert(QStringLiteral("XDG_CACHE_HOME"), cache->path());
+        return later;
+    };
 
     static const QList<QByteArray> phases { "app", "Form1", "Logo", "Form3", "windows", "splash", "page",
         "script", "wasm", "movie", "playing", "frame", "loaded" };
     for (int run = 0; run < runs; ++run) {
         for (Subject &subject : subjects) {
             QTemporaryDir emptyCache;
-            QProcessEnvironment env = later;
+            QProcessEnvironment env
+                = laterEnvironment(subject.mode == Mode::Program ? subject.program : self);
             if (subject.emptyCache)
                 env.insert(QStringLiteral("XDG_CACHE_HOME"), emptyCache.path());
             const Start s = startOnce(
@@ -463,9 +506,14 @@ void benchSplash(int runs, const QProcessEnvironment &environment, const QList<i
                 ratio(settled, floorSettled).constData(), settledOwn,
                 ratio(settledOwn, floorSettledOwn).constData());
         }
+        // A phase a program does not go through is left out (the program hands its player the
+        // movie's bytes, so it never asks for the movie file).
         QByteArray line;
-        for (const QByteArray &phase : phases)
-            line += ' ' + phase + ' ' + QByteArray::number(subject.markMedian(phase), 'f', 0);
+        for (const QByteArray &phase : phases) {
+            const double median = subject.markMedian(phase);
+            if (median >= 0)
+                line += ' ' + phase + ' ' + QByteArray::number(median, 'f', 0);
+        }
         std::printf("\n    where the time goes, ms from process start:%s\n", line.constData());
     }
     std::fflush(stdout);

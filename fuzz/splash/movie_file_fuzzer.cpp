@@ -1,6 +1,6 @@
 // Differential check of the movie check: random file bytes judged by isWholeMovie and by the
 // plain way of doing it (for a zlib movie: unpack it all with qUncompress and compare the
-// length), so that the streaming inflate can neither pass a damaged movie nor refuse a whole one.
+// length), so that the bounded inflate can neither pass a damaged movie nor refuse a whole one.
 
 #include "movie/movie_file.h"
 
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -58,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
     file.close();
-    const bool whole = handbook::isWholeMovie(path);
+    // The file is read back byte for byte, then judged.
+    const std::optional<QByteArray> movie = handbook::readMovieFile(path);
+    if (!movie || *movie != bytes)
+        std::abort();
+    const bool whole = handbook::isWholeMovie(*movie);
     const int expected = reference(bytes);
     if (expected >= 0 && whole != (expected == 1)) {
         std::fprintf(stderr, "isWholeMovie says %d, the reference %d\n", whole, expected);

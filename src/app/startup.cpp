@@ -10,6 +10,9 @@
 #include "window_set/window_set.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
 
 namespace handbook {
 
@@ -32,17 +35,66 @@ int runHandbook(int argc, char **argv)
     return status;
 }
 
+namespace {
+
+// Runs the event loop until `window` is first on screen (its first expose, which paints it), or
+// has gone again; at most a second, should the window system never show it.
+class FirstExposure final : public QObject
+{
+public:
+    explicit FirstExposure(QWidget &window)
+        : m_window(window)
+    { }
+
+    void wait()
+    {
+        if (!m_window.windowHandle() || m_window.windowHandle()->isExposed() || !m_window.isVisible())
+            return;
+        m_window.windowHandle()->installEventFilter(this);
+        m_window.installEventFilter(this);
+        QTimer::singleShot(1000, &m_loop, &QEventLoop::quit);
+        m_loop.exec();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool exposed = event->type() == QEvent::Expose && watched == m_window.windowHandle()
+            && m_window.windowHandle()->isExposed();
+        // Queued: the expose is painted once the filter lets it through.
+        if (exposed || (watched == &m_window && event->type() == QEvent::Hide))
+            QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    QEventLoop m_loop;
+};
+
+} // namespace
+
 void startWindowSet(const std::function<void(QWidget *)> &created)
 {
     // The help window's page waits until the splash screen's player has drawn the movie, or the
     // splash screen has gone, so that the player does not share the machine with one more
-    // renderer. (The main window's page cannot wait: its view would come into the already
-    // showing main window and put it on screen beside the splash screen.)
+    // renderer. (The main window's page does not wait: its view would come into the already
+    // showing main window and put it on screen beside the splash screen; with the view readied
+    // beforehand, holding that page saved nothing measurable.)
+    //
+    // The splash screen comes on screen as soon as it exists, modal as the main window's show
+    // handler runs it, and is painted before the help window is made and the main window readied
+    // for showing (its native window, its style, its layout): neither is needed on screen first.
     createWindowSet([&created](QWidget *window) {
         if (window == Logo)
             PageViewer::holdLoading(true);
         if (created)
             created(window);
+        if (window == Logo) {
+            Logo->setWindowModality(Qt::ApplicationModal);
+            Logo->show();
+            FirstExposure(*Logo).wait();
+        }
     });
     const auto resume = [] { PageViewer::holdLoading(false); };
     QObject::connect(Logo->ui().ShockwaveFlash1, &MoviePlayer::settled, qApp, resume);

@@ -14,8 +14,9 @@ int runHandbook(int argc, char **argv);
 // program-wide references; `created` sees each window as soon as it exists.
 void createWindowSet(const std::function<void(QWidget *)> &created = {});
 
-// createWindowSet as the program starts: the help window's page is held back until the splash
-// screen's movie is on screen, or the splash screen has gone.
+// createWindowSet as the program starts: the splash screen is put on screen, modal, as soon as it
+// exists, and painted before the help window is made; the help window's page is held back until
+// the splash screen's movie is on screen, or the splash screen has gone.
 void startWindowSet(const std::function<void(QWidget *)> &created = {});
 
 // Releases the three windows, the reverse of createWindowSet.

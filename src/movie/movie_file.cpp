@@ -1,7 +1,7 @@
 #include "movie/movie_file.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/regular_file.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
@@ -18,29 +18,25 @@ constexpr int kHighestVersion = 60; // no SWF version goes past the forties; mor
 
 // Inflates the zlib body after the header and compares the unpacked size (header included)
 // with the header's length. A stream that does not end, or ends early or late, is a damaged movie.
-bool zlibBodyIsWhole(QFile &file, quint32 declaredLength)
+bool zlibBodyIsWhole(QByteArrayView body, quint32 declaredLength)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
         return false;
-    std::array<unsigned char, 64 * 1024> in {};
+    // zlib does not write through next_in; its type is only older than const.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+    stream.next_in = reinterpret_cast<unsigned char *>(const_cast<char *>(body.data()));
+    stream.avail_in = static_cast<uInt>(body.size()); // at most MaxMovieBytes
     std::array<unsigned char, 64 * 1024> out {};
     quint64 unpacked = kHeaderBytes;
     int status = Z_OK;
     for (;;) {
-        if (stream.avail_in == 0) {
-            const qint64 got = file.read(reinterpret_cast<char *>(in.data()), in.size());
-            if (got <= 0)
-                break;
-            stream.next_in = in.data();
-            stream.avail_in = static_cast<uInt>(got);
-        }
         stream.next_out = out.data();
         stream.avail_out = static_cast<uInt>(out.size());
         status = inflate(&stream, Z_NO_FLUSH);
         unpacked += out.size() - stream.avail_out;
-        // Z_BUF_ERROR only says that more input is needed.
-        if (status == Z_STREAM_END || unpacked > declaredLength || (status != Z_OK && status != Z_BUF_ERROR))
+        // With the whole body given and room for output, Z_BUF_ERROR says the body ended early.
+        if (status != Z_OK || unpacked > declaredLength)
             break;
     }
     inflateEnd(&stream);
@@ -49,35 +45,47 @@ bool zlibBodyIsWhole(QFile &file, quint32 declaredLength)
 
 } // namespace
 
-bool isWholeMovie(const QString &path)
+std::optional<QByteArray> readMovieFile(const QString &path)
 {
-    // isFile() follows links and is false for folders, FIFOs, sockets and devices, so the open
-    // below can never wait for a writer.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() < kHeaderBytes || info.size() > MaxMovieBytes)
+    RegularFile file(path);
+    if (!file.isOpen() || file.size() > MaxMovieBytes)
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(file.size()));
+    std::array<char, 64 * 1024> chunk {};
+    for (;;) {
+        const qsizetype got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        // The size the file reported is a hint only: the bytes themselves are counted.
+        if (bytes.size() + got > MaxMovieBytes)
+            return std::nullopt;
+        bytes.append(chunk.data(), got);
+    }
+}
+
+bool isWholeMovie(QByteArrayView movie)
+{
+    if (movie.size() < kHeaderBytes || movie.size() > MaxMovieBytes)
         return false;
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(kHeaderBytes);
-    if (header.size() != kHeaderBytes)
-        return false;
-    const QByteArray signature = header.left(3);
-    const int version = static_cast<unsigned char>(header.at(3));
-    const quint32 length = qFromLittleEndian<quint32>(header.constData() + 4);
+    const QByteArrayView signature = movie.first(3);
+    const int version = static_cast<unsigned char>(movie.at(3));
+    const quint32 length = qFromLittleEndian<quint32>(movie.data() + 4);
     if (version < 1 || version > kHighestVersion || length <= kHeaderBytes)
         return false;
 
+    const auto size = static_cast<quint64>(movie.size());
     if (signature == "FWS")
-        return static_cast<quint64>(info.size()) >= length;
+        return size >= length;
     if (signature == "CWS")
-        return length <= 16 * MaxMovieBytes && zlibBodyIsWhole(file, length);
+        return length <= 16 * MaxMovieBytes && zlibBodyIsWhole(movie.sliced(kHeaderBytes), length);
     if (signature == "ZWS") {
-        const QByteArray lzma = file.read(kLzmaHeaderBytes - kHeaderBytes);
-        if (lzma.size() != kLzmaHeaderBytes - kHeaderBytes)
+        if (movie.size() < kLzmaHeaderBytes)
             return false;
-        const quint32 packed = qFromLittleEndian<quint32>(lzma.constData());
-        return packed > 0 && static_cast<quint64>(info.size()) >= kLzmaHeaderBytes + quint64(packed);
+        const quint32 packed = qFromLittleEndian<quint32>(movie.data() + kHeaderBytes);
+        return packed > 0 && size >= kLzmaHeaderBytes + quint64(packed);
     }
     return false;
 }

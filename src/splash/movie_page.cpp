@@ -1,6 +1,8 @@
 #include "splash/movie_page.h"
 
 #include <QColor>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace handbook {
 
@@ -16,8 +18,21 @@ MoviePage::MoviePage(QWebEngineProfile *profile, QObject *parent)
 
 MoviePage::~MoviePage() = default;
 
-void MoviePage::open(const QUrl &playerPage)
+void MoviePage::open(const QUrl &playerPage, const QByteArray &movie)
 {
+    QWebEngineScript bytes;
+    bytes.setName(QStringLiteral("movie"));
+    bytes.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bytes.setWorldId(QWebEngineScript::MainWorld);
+    bytes.setRunsOnSubFrames(false);
+    bytes.setSourceCode(
+        QStringLiteral("window.handbookMovie = Uint8Array.from(atob(\"%1\"), (c) => c.charCodeAt(0));")
+            .arg(QString::fromLatin1(movie.toBase64())));
+    scripts().insert(bytes);
+    // The script is the movie's size again in the program's memory; the one document it was for
+    // has it once the load is over.
+    connect(
+        this, &QWebEnginePage::loadFinished, this, [this] { scripts().clear(); }, Qt::SingleShotConnection);
     m_allowed = playerPage;
     load(playerPage);
 }

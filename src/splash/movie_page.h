@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -17,8 +18,10 @@ public:
     explicit MoviePage(QWebEngineProfile *profile, QObject *parent = nullptr);
     ~MoviePage() override;
 
-    // Loads the player's page; the one navigation the page accepts.
-    void open(const QUrl &playerPage);
+    // Loads the player's page; the one navigation the page accepts. The movie's bytes reach the
+    // page with it, before any script of the page runs, so the player plays the very bytes the
+    // program read and checked and reads no movie file by itself.
+    void open(const QUrl &playerPage, const QByteArray &movie);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

@@ -19,6 +19,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <optional>
+
 namespace handbook {
 
 namespace {
@@ -176,27 +178,31 @@ void MoviePlayer::setMovie(const QString &path)
         return;
     const QFileInfo file(QDir::cleanPath(QDir::fromNativeSeparators(path)));
     const QString folder = playerFolder();
-    if (!QFileInfo(folder + QLatin1String(kEmulatorScript)).isFile() || !isWholeMovie(file.filePath())) {
+    // Read once: the check and the snapshot's key judge the same bytes.
+    const std::optional<QByteArray> movie = QFileInfo(folder + QLatin1String(kEmulatorScript)).isFile()
+        ? readMovieFile(file.filePath())
+        : std::nullopt;
+    if (!movie || !isWholeMovie(*movie)) {
         // Queued: the one who set the movie connects to the signal after this returns.
         QMetaObject::invokeMethod(this, &MoviePlayer::settle, Qt::QueuedConnection);
         return;
     }
-    showSnapshot(file.absoluteFilePath());
+    showSnapshot(*movie);
     m_guard->setMovieFolder(file.absolutePath());
     QUrl page = QUrl::fromLocalFile(folder + QLatin1String(kPageName));
     // Every character but the unreserved ones is escaped, so the page reads the URL back whole.
-    const QByteArray movie = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
+    const QByteArray address = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
     page.setQuery(
-        QStringLiteral("movie=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(movie))),
+        QStringLiteral("movie=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(address))),
         QUrl::StrictMode);
-    m_page->open(page);
+    m_page->open(page, *movie);
 }
 
-void MoviePlayer::showSnapshot(const QString &moviePath)
+void MoviePlayer::showSnapshot(QByteArrayView movie)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    m_snapshotKey = MovieSnapshots::keyOf(moviePath, pixels);
+    m_snapshotKey = MovieSnapshots::keyOf(movie, pixels);
     QImage frame = MovieSnapshots(m_snapshotFolder).find(m_snapshotKey, pixels);
     m_snapshotFound = !frame.isNull();
     if (!m_snapshotFound)

@@ -70,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showSnapshot(const QString &moviePath);
+    void showSnapshot(QByteArrayView movie);
     void playerStateChanged(const QString &state);
     void handOver();
     void settle();

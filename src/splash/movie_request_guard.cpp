@@ -54,8 +54,11 @@ bool MovieRequestGuard::allows(const QUrl &url, QWebEngineUrlRequestInfo::Resour
         || type == Info::ResourceTypeCspReport || type == Info::ResourceTypePluginResource)
         return false;
     // A file that does not exist has no canonical path and is refused: nothing to load anyway.
-    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    return isInside(file, m_playerFolder) || isInside(file, m_movieFolder);
+    // Regular files only: the engine would wait for ever on a FIFO's writer or read a device
+    // without end, and would list a folder.
+    const QFileInfo info(url.toLocalFile());
+    const QString file = info.canonicalFilePath();
+    return info.isFile() && (isInside(file, m_playerFolder) || isInside(file, m_movieFolder));
 }
 
 } // namespace handbook

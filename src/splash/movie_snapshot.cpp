@@ -64,20 +64,15 @@ QByteArrayView MovieSnapshots::playerVersion()
     return HANDBOOK_PLAYER_VERSION;
 }
 
-QByteArray MovieSnapshots::keyOf(const QString &moviePath, QSize pixels, QByteArrayView version)
+QByteArray MovieSnapshots::keyOf(QByteArrayView movie, QSize pixels, QByteArrayView version)
 {
-    const QFileInfo info(moviePath);
-    if (!info.isFile() || info.size() > MaxMovieBytes || !isBandSize(pixels))
-        return {};
-    QFile movie(info.absoluteFilePath());
-    if (!movie.open(QIODevice::ReadOnly))
+    if (movie.size() > MaxMovieBytes || !isBandSize(pixels))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArrayView("movie band snapshot\n"));
     hash.addData(version);
     hash.addData(QStringLiteral("\n%1x%2\n").arg(pixels.width()).arg(pixels.height()).toLatin1());
-    if (!hash.addData(&movie))
-        return {};
+    hash.addData(movie);
     return hash.result().toHex();
 }
 

@@ -27,10 +27,10 @@ public:
     // The version of the player the band runs, as the build laid it out.
     static QByteArrayView playerVersion();
 
-    // The key of the movie file at `moviePath` in a band of `pixels` device pixels; empty when
-    // the file cannot be read or is no regular file.
+    // The key of a movie's bytes in a band of `pixels` device pixels; empty for a movie larger
+    // than any (MaxMovieBytes) or a band of no size or too large.
     static QByteArray keyOf(
-        const QString &moviePath, QSize pixels, QByteArrayView version = MovieSnapshots::playerVersion());
+        QByteArrayView movie, QSize pixels, QByteArrayView version = MovieSnapshots::playerVersion());
 
     // The snapshot kept under `key`, of exactly `pixels`; a null image when there is none.
     QImage find(const QByteArray &key, QSize pixels) const;

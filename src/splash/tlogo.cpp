@@ -39,9 +39,9 @@ void TLogo::FormCreate()
 
 void TLogo::ShowModal()
 {
-    if (m_shown)
+    // Start-up may have put the screen on screen already; then only its modal loop is left to run.
+    if (m_shown && !isVisible())
         return;
-    m_shown = true;
     exec();
 }
 
@@ -62,6 +62,7 @@ void TLogo::Timer1Timer()
 
 void TLogo::showEvent(QShowEvent *event)
 {
+    m_shown = true;
     // Key preview: the window sees every key typed into any of its controls before that control
     // does, the movie's web view included.
     qApp->installEventFilter(this);
@@ -74,6 +75,15 @@ void TLogo::hideEvent(QHideEvent *event)
     // Shown once: the player's renderer and its memory are not kept for the rest of the run.
     m_ui.ShockwaveFlash1->release();
     QDialog::hideEvent(event);
+    // Nor its native window, with its GL surface and buffers (some 5 MB of the program's own
+    // process); the widget stays. Deferred, as the window may still be handling the close.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                destroy();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TLogo::eventFilter(QObject *watched, QEvent *event)

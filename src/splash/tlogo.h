@@ -30,8 +30,8 @@ public:
     const Ui::TLogo &ui() const { return m_ui; }
     const QTimer &timer1() const { return Timer1; }
 
-    // Shows the screen modally and returns once it has closed. Only the first call shows it:
-    // the screen is never shown again.
+    // Shows the screen modally and returns once it has closed; a screen already showing gets its
+    // modal loop. Once it has closed it is never shown again: later calls return at once.
     void ShowModal();
 
     void FormCreate();

@@ -5,6 +5,7 @@
 #include "archive/scheme_names.h"
 #include "core/paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace handbook {
@@ -37,8 +38,55 @@ PageRequestGuard::~PageRequestGuard() = default;
 
 void PageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (!allows(info.requestUrl(), info.firstPartyUrl(), info.resourceType()))
+    if (!allows(info.requestUrl(), info.firstPartyUrl(), info.resourceType())) {
         info.block(true);
+        return;
+    }
+    // Set over a header of that name the page sent (measured: the engine replaces it), also
+    // again on each request a redirect leads to.
+    if (isPlainFileUrl(info.requestUrl()))
+        info.setHttpHeader(readWithinHeader(), readWithinFor(info.firstPartyUrl(), info.resourceType()));
+}
+
+QByteArray PageRequestGuard::readWithinHeader()
+{
+    return QByteArrayLiteral("X-Handbook-Read-Within");
+}
+
+QByteArray PageRequestGuard::readWithinFor(
+    const QUrl &firstParty, QWebEngineUrlRequestInfo::ResourceType type)
+{
+    QString folder;
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        folder = workingRoot();
+    else if (isPlainFileUrl(firstParty))
+        folder = QFileInfo(localPathOf(firstParty)).absolutePath();
+    // Percent-encoded: a header carries no line ends, and a path may hold any character.
+    return QUrl::toPercentEncoding(folder, "/");
+}
+
+QString PageRequestGuard::readWithin(const QMap<QByteArray, QByteArray> &headers)
+{
+    const QByteArray name = readWithinHeader();
+    QByteArray value;
+    int found = 0;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+            value = it.value();
+            ++found;
+        }
+    }
+    if (found != 1)
+        return {};
+    const QString folder = QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+    const QFileInfo info(folder);
+    if (!QDir::isAbsolutePath(folder) || !info.isDir())
+        return {};
+    const QString canonical = info.canonicalFilePath();
+    const QString root = QFileInfo(workingRoot()).canonicalFilePath();
+    if (canonical.isEmpty() || root.isEmpty() || (canonical != root && !liesWithin(canonical, root)))
+        return {};
+    return canonical;
 }
 
 bool PageRequestGuard::allows(
@@ -68,10 +116,11 @@ bool PageRequestGuard::allows(
             || type == Info::ResourceTypeCspReport || type == Info::ResourceTypePluginResource)
             return false;
         // A page served under the files host reads only that host: the scheme reads each file
-        // from its own descriptor, checked there (regular, within the working folder), so this
-        // check by name only keeps the page to its folder. A file URL the engine opens by itself
-        // (a page the reader opened outside the handbook's folders): regular files only, since
-        // the engine would wait for a FIFO's writer or read a device for ever.
+        // from its own descriptor, checked there (regular, within the page's folder as this
+        // guard tells it: readWithinFor), so a name swapped after this check by name gets
+        // nothing more. A file URL the engine opens by itself (a page the reader opened outside
+        // the handbook's folders): regular files only, since the engine would wait for a FIFO's
+        // writer or read a device for ever.
         const bool served = isPlainFileUrl(firstParty);
         if (served ? !isPlainFileUrl(url) : (!url.isLocalFile() || !url.host().isEmpty()))
             return false;

@@ -4,7 +4,7 @@
 #include "archive/content_file.h"
 #include "archive/scheme_names.h"
 #include "archive/served_archive.h"
-#include "core/paths.h"
+#include "viewer/page_request_guard.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -66,15 +66,22 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 
 void PageSchemeHandler::answerFile(QWebEngineUrlRequestJob *job)
 {
-    // Read from the descriptor this handler opened, checked there: regular, within the working
-    // folder, bounded; a name swapped meanwhile for a link that leads out or for a FIFO gives
-    // the viewer's own page saying why (no picture, for a picture). The plain pages of a
-    // handbook are small: read at once.
+    // Read from the descriptor this handler opened, checked there: regular, bounded, and within
+    // the folder the request guard named for the request (the page's own folder, or the working
+    // folder for a page opened in the main frame); a name swapped meanwhile for a link that
+    // leads elsewhere or for a FIFO gives the viewer's own page saying why (no picture, for a
+    // picture). A request the guard did not see names no folder and gets nothing. The plain
+    // pages of a handbook are small: read at once.
     const QString path = job->requestUrl().path(QUrl::FullyDecoded);
-    const ContentFileBytes file = readContentFileWithin(path, workingRoot(), kMaxPlainFile);
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = PageRequestGuard::readWithin(job->requestHeaders());
+    if (folder.isEmpty()) {
+        reply(job, *ServedArchive::failure(name, kNotInHandbook)->part(QStringLiteral("/")));
+        return;
+    }
+    const ContentFileBytes file = readContentFileWithin(path, folder, kMaxPlainFile);
     if (!file.ok()) {
-        reply(job,
-            *ServedArchive::failure(QFileInfo(path).fileName(), file.error())->part(QStringLiteral("/")));
+        reply(job, *ServedArchive::failure(name, file.error())->part(QStringLiteral("/")));
         return;
     }
     auto *buffer = new QBuffer(job);

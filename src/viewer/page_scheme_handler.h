@@ -18,8 +18,9 @@ class ServedArchive;
 
 // Answers the page scheme: the parts of the archives in its profile's store, unpacked off the GUI
 // thread; links to other archives as redirects; and, under its files host, the plain local files
-// of the working folder, read from a descriptor of its own. Destroying it stops the unpacking under way and
-// fails the requests still waiting; it returns once the pool's threads have noticed the stop.
+// of the working folder, read from a descriptor of its own within the folder the profile's
+// request guard named for the request. Destroying it stops the unpacking under way and fails the
+// requests still waiting; it returns once the pool's threads have noticed the stop.
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT

@@ -22,6 +22,20 @@ namespace {
 // E_INVALIDARG and OLECMDERR_E_NOTSUPPORTED, with their system messages.
 constexpr int kInvalidArgument = static_cast<int>(0x80070057);
 constexpr int kCommandNotSupported = static_cast<int>(0x80040100);
+
+// The engine's process model: one renderer for each site of a profile rather than one for each
+// view. The main and the help window's pages, all of the program's own scheme, then share one
+// renderer (some 12 MB less than two); what a page may reach is still decided for each request,
+// by the request guard, from the page that asks. The splash screen's player, in a profile of its
+// own, keeps its own renderer, and with it its memory cap.
+void shareRenderersBySite()
+{
+    const QByteArray flag = QByteArrayLiteral("--process-per-site");
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.split(' ').contains(flag))
+        return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
+}
 } // namespace
 
 void checkViewer(const ViewerStatus &status)
@@ -60,6 +74,7 @@ void PageViewer::prepareProcess()
 {
     disableWebSandboxIfRoot();
     keepEngineOffline();
+    shareRenderersBySite();
     registerPageScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

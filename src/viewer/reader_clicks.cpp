@@ -1,6 +1,7 @@
 #include "viewer/reader_clicks.h"
 
-#include <QChildEvent>
+#include "viewer/render_widget_follower.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWebEngineView>
@@ -9,11 +10,8 @@ namespace handbook {
 
 ReaderClicks::ReaderClicks(QWebEngineView *view)
     : QObject(view)
-    , m_view(view)
 {
-    m_view->installEventFilter(this);
-    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->installEventFilter(this);
+    new RenderWidgetFollower(view, this);
 }
 
 ReaderClicks::~ReaderClicks() = default;
@@ -25,16 +23,8 @@ bool ReaderClicks::takeClick()
     return clicked;
 }
 
-bool ReaderClicks::eventFilter(QObject *watched, QEvent *event)
+bool ReaderClicks::eventFilter(QObject *, QEvent *event)
 {
-    if (watched == m_view) {
-        if (event->type() == QEvent::ChildAdded) {
-            QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-        }
-        return false;
-    }
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();

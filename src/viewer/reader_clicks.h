@@ -30,7 +30,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWebEngineView *m_view = nullptr;
     QElapsedTimer m_sinceClick;
 };
 

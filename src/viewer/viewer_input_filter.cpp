@@ -1,6 +1,7 @@
 #include "viewer/viewer_input_filter.h"
 
-#include <QChildEvent>
+#include "viewer/render_widget_follower.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWebEngineView>
@@ -61,13 +62,8 @@ std::optional<ViewerCommand> commandFor(const QKeyEvent &event, bool inTextField
 
 ViewerInputFilter::ViewerInputFilter(QWebEngineView *view)
     : QObject(view)
-    , m_view(view)
 {
-    // The view's inner widget arrives as a child of the view, now or at the first page, and
-    // again each time the page changes renderer process.
-    m_view->installEventFilter(this);
-    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->installEventFilter(this);
+    new RenderWidgetFollower(view, this);
 }
 
 ViewerInputFilter::~ViewerInputFilter() = default;
@@ -79,14 +75,6 @@ void ViewerInputFilter::watch(QWidget *widget)
 
 bool ViewerInputFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view) {
-        if (event->type() == QEvent::ChildAdded) {
-            QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-        }
-        return false;
-    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         // The engine enables input methods on its widget exactly while an editable element of

@@ -36,7 +36,6 @@ protected:
 private:
     bool wheel(QEvent *event);
 
-    QWebEngineView *m_view = nullptr;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a zoom step
 };
 

@@ -3,6 +3,7 @@
 #include "core/handler.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
+#include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "support/error_log.h"
 #include "support/test_main.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <optional>
@@ -71,6 +73,28 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(view->url().fileName(), QStringLiteral("index.html"));
+    }
+
+    // The main and the help window's pages share one renderer; the splash screen's player, whose
+    // process alone carries the memory cap, keeps its own.
+    void viewersShareOneRendererAndThePlayerHasItsOwn()
+    {
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        handbook::createWindowSet();
+        QWebEngineView *main = ViewerParts::view(*Form1->ui().WebBrowser1);
+        QWebEngineView *help = ViewerParts::view(*Form3->ui().WebBrowser1);
+        QSignalSpy mainLoaded(main, &QWebEngineView::loadFinished);
+        QSignalSpy helpLoaded(help, &QWebEngineView::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(mainLoaded.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(helpLoaded.size(), 1, 20000);
+        QVERIFY(mainLoaded.first().first().toBool() && helpLoaded.first().first().toBool());
+        const qint64 viewers = main->page()->renderProcessPid();
+        QVERIFY(viewers > 0);
+        QCOMPARE(help->page()->renderProcessPid(), viewers);
+
+        const QWebEnginePage *player = Logo->ui().ShockwaveFlash1->engineView()->page();
+        QTRY_VERIFY_WITH_TIMEOUT(player->renderProcessPid() > 0, 20000);
+        QVERIFY(player->renderProcessPid() != viewers);
     }
 
     void missingStartPageShowsTheViewersPageAndNoMessage()

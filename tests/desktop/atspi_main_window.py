@@ -117,10 +117,21 @@ class MainWindowOverAtSpi(unittest.TestCase):
         cls.window = wait_for("the main window", main_window, 60, press_enter)
 
         # It counts as showing while the splash screen still holds it back; it is on screen once
-        # the X server has mapped it.
+        # the X server has mapped it. The splash screen's native window carries the same name
+        # (the program's, for a window without a caption) and may come first: the main window is
+        # the one of the normal window type, the splash screen a dialog.
+        def run(*command):
+            return subprocess.run(command, capture_output=True, text=True, timeout=10).stdout
+
         def mapped():
-            info = subprocess.run(["xwininfo", "-name", CAPTION], capture_output=True, text=True, timeout=10)
-            return "Map State: IsViewable" in info.stdout
+            for line in run("xwininfo", "-root", "-tree").splitlines():
+                words = line.split()
+                if not words or f'"{CAPTION}"' not in line:
+                    continue
+                normal = "_NET_WM_WINDOW_TYPE_NORMAL" in run("xprop", "-id", words[0], "_NET_WM_WINDOW_TYPE")
+                if normal and "Map State: IsViewable" in run("xwininfo", "-id", words[0]):
+                    return True
+            return False
 
         wait_for("the main window on screen", mapped, 60, press_enter)
         cls.viewer = cls.find_named("Страница справочника")

@@ -34,6 +34,13 @@ QByteArray lzma(quint32 bodyBytes, qsizetype present)
         + QByteArray(present, 'x');
 }
 
+// What the splash screen does with the file at a movie's path: reads it once, judges the bytes.
+bool isWholeMovieAt(const QString &path)
+{
+    const std::optional<QByteArray> movie = handbook::readMovieFile(path);
+    return movie && handbook::isWholeMovie(*movie);
+}
+
 } // namespace
 
 class TestMovieFile final : public QObject
@@ -97,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
-        QCOMPARE(handbook::isWholeMovie(path), whole);
+        QCOMPARE(isWholeMovieAt(path), whole);
     }
 
     void specialFiles_data()
@@ -145,7 +152,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(movie, path));
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         }
-        QCOMPARE(handbook::isWholeMovie(path), whole);
+        QCOMPARE(isWholeMovieAt(path), whole);
     }
 
 private:

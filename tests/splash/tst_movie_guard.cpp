@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using Info = QWebEngineUrlRequestInfo;
 Q_DECLARE_METATYPE(Info::ResourceType)
 
@@ -31,6 +33,10 @@ private Q_SLOTS:
             root.filePath(QStringLiteral("program/teoria/link.txt"))));
         QVERIFY(QFile::link(
             root.filePath(QStringLiteral("elsewhere")), root.filePath(QStringLiteral("program/teoria/out"))));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(root.filePath(QStringLiteral("program/teoria/fifo.swf"))), 0600), 0);
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("program/teoria/flash.swf")),
+            root.filePath(QStringLiteral("program/teoria/linked.swf"))));
     }
 
     void requests_data()
@@ -78,6 +84,12 @@ private Q_SLOTS:
         row("a web socket", QStringLiteral("ws://127.0.0.1:8080/"), Info::ResourceTypeWebSocket, false);
         row("a data page", QStringLiteral("data:text/html,<b>x</b>"), Info::ResourceTypeMainFrame, false);
         row("a ping", base + QStringLiteral("teoria/flash.swf"), Info::ResourceTypePing, false);
+        row("a FIFO in the movie's folder", base + QStringLiteral("teoria/fifo.swf"), Info::ResourceTypeXhr,
+            false);
+        row("a folder of the movie's folder", base + QStringLiteral("teoria/sub"), Info::ResourceTypeXhr,
+            false);
+        row("a link to the movie within its folder", base + QStringLiteral("teoria/linked.swf"),
+            Info::ResourceTypeXhr, true);
     }
 
     void requests()

@@ -45,8 +45,7 @@ private Q_SLOTS:
     void init()
     {
         m_dir.emplace();
-        m_movie = m_dir->filePath(QStringLiteral("flash.swf"));
-        QVERIFY(write(m_movie, QByteArray("FWS\x0a", 4) + QByteArray(60, 'm')));
+        m_movie = QByteArray("FWS\x0a", 4) + QByteArray(60, 'm');
         m_folder = m_dir->filePath(QStringLiteral("cache"));
         m_key = handbook::MovieSnapshots::keyOf(m_movie, kBand);
         QVERIFY(!m_key.isEmpty());
@@ -61,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(found.size(), kBand);
         QCOMPARE(found.convertToFormat(QImage::Format_RGB32), frame(kBand, Qt::green));
         // A snapshot of another movie replaces it: one snapshot at most.
-        QVERIFY(write(m_movie, QByteArray("FWS\x0a", 4) + QByteArray(60, 'n')));
+        m_movie = QByteArray("FWS\x0a", 4) + QByteArray(60, 'n');
         const QByteArray other = handbook::MovieSnapshots::keyOf(m_movie, kBand);
         QVERIFY(snapshots.keep(other, frame(kBand, Qt::red)));
         QCOMPARE(QDir(m_folder).entryList(QDir::Files),
@@ -94,7 +93,7 @@ private Q_SLOTS:
         QByteArray key = m_key;
         QSize band = kBand;
         if (damage == u"movie") {
-            QVERIFY(write(m_movie, read(m_movie) + 'x'));
+            m_movie += 'x';
             key = handbook::MovieSnapshots::keyOf(m_movie, kBand);
         } else if (damage == u"version") {
             key = handbook::MovieSnapshots::keyOf(m_movie, kBand, "another player");
@@ -166,7 +165,7 @@ private Q_SLOTS:
 
 private:
     std::optional<QTemporaryDir> m_dir;
-    QString m_movie;
+    QByteArray m_movie;
     QString m_folder;
     QByteArray m_key;
 };

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
+#include "movie/movie_file.h"
 #include "splash/movie_player.h"
 #include "splash/movie_snapshot.h"
 #include "splash/tlogo.h"
@@ -161,6 +162,11 @@ private:
     QWidget *m_window;
 };
 
+QByteArray movieBytes(const QString &path)
+{
+    return handbook::readMovieFile(path).value_or(QByteArray());
+}
+
 } // namespace
 
 class TestSplash final : public QObject
@@ -284,6 +290,37 @@ private Q_SLOTS:
         QVERIFY(isWhite(band));
     }
 
+    // The player plays the bytes that were checked: a movie file changed once it has been read
+    // (here into one the player cannot play) changes nothing.
+    void playsTheBytesItChecked()
+    {
+        QFile good(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray movie = good.readAll();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("flash.swf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(movie), movie.size());
+        file.close();
+
+        QTemporaryDir cache; // no snapshot: what the band shows is the player's
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        player.setSnapshotFolder(cache.path());
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        player.setMovie(QDir::toNativeSeparators(path));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray garbage = movie.left(8) + QByteArray(movie.size() - 8, '\xff');
+        QCOMPARE(file.write(garbage), garbage.size());
+        file.close();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            player.engineView()->page()->title(), QStringLiteral("playing"), kPlayTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)), 10000);
+    }
+
     // A later start shows the snapshot of the movie's first frame from the start, until the
     // player draws; a snapshot made for another player is not shown.
     void bandShowsTheSnapshotUntilThePlayerDraws_data()
@@ -308,7 +345,7 @@ private Q_SLOTS:
         QImage green(pixels, QImage::Format_RGB32);
         green.fill(Qt::green);
         QVERIFY(handbook::MovieSnapshots(cache.path())
-                    .keep(handbook::MovieSnapshots::keyOf(movie, pixels, version), green));
+                    .keep(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels, version), green));
 
         player.setMovie(movie);
         // Before the event loop runs: the player has not even started.
@@ -337,7 +374,7 @@ private Q_SLOTS:
             player.setSnapshotFolder(cache.path());
             const QSize pixels = (QSizeF(player.size()) * player.devicePixelRatioF()).toSize();
             kept = handbook::MovieSnapshots(cache.path())
-                       .pathOf(handbook::MovieSnapshots::keyOf(movie, pixels));
+                       .pathOf(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels));
             player.setMovie(movie);
             QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
             player.show();
@@ -603,16 +640,19 @@ private Q_SLOTS:
         const QString saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
         handbook::startWindowSet();
-        QList<QWindow *> exposedDuringSplash;
+        // Compared while they exist: the splash screen's native window goes once it has closed.
+        bool onlySplashExposed = false;
         bool modal = false;
         bool closed = false;
         QTimer::singleShot(0, Logo, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(Logo->windowHandle() && Logo->windowHandle()->isExposed(), 10000);
             modal = QApplication::activeModalWidget() == Logo;
+            QList<QWindow *> exposed;
             for (QWindow *window : QGuiApplication::allWindows()) {
                 if (window->isExposed())
-                    exposedDuringSplash << window;
+                    exposed << window;
             }
+            onlySplashExposed = exposed == QList<QWindow *> { Logo->windowHandle() };
             xinput::key(QStringLiteral("Return"));
             QTRY_VERIFY(!Logo->isVisible());
             closed = true;
@@ -620,7 +660,7 @@ private Q_SLOTS:
         Form1->show(); // returns once the splash screen has closed
         QVERIFY(closed);
         QVERIFY(modal);
-        QCOMPARE(exposedDuringSplash, QList<QWindow *> { Logo->windowHandle() });
+        QVERIFY(onlySplashExposed);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QVERIFY(!Logo->isVisible());
 
@@ -633,6 +673,39 @@ private Q_SLOTS:
         Form1->hide();
         Form1->show();
         QVERIFY(!Logo->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+        handbook::releaseWindowSet();
+        QDir::setCurrent(saved);
+    }
+
+    // Start-up puts the splash screen on screen, modal, before it makes the help window; closed
+    // before the main window is shown, it stays closed, and the main window comes on screen.
+    void splashIsOnScreenBeforeTheHelpWindowIsMade()
+    {
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
+        bool exposedBeforeHelp = false;
+        bool modalBeforeHelp = false;
+        handbook::startWindowSet([&](QWidget *window) {
+            if (window != Form3)
+                return;
+            exposedBeforeHelp = Logo->windowHandle() && Logo->windowHandle()->isExposed();
+            modalBeforeHelp = QApplication::activeModalWidget() == Logo;
+        });
+        QVERIFY(exposedBeforeHelp);
+        QVERIFY(modalBeforeHelp);
+        QVERIFY(!Form1->isVisible());
+
+        xinput::key(QStringLiteral("Return"));
+        QTRY_VERIFY(!Logo->isVisible());
+        bool shownAgain = false;
+        QTimer::singleShot(0, Logo, [&shownAgain] {
+            shownAgain = Logo->isVisible();
+            Logo->close();
+        });
+        Form1->show(); // returns at once: the splash screen's modal loop is not run again
+        QVERIFY(!shownAgain);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
 
         handbook::releaseWindowSet();

@@ -5,6 +5,7 @@
 #include "support/event_wait.h"
 #include "support/page_script.h"
 #include "support/viewer_parts.h"
+#include "viewer/page_request_guard.h"
 #include "viewer/page_viewer.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QUdpSocket>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <functional>
@@ -133,6 +136,39 @@ private:
     std::function<void(QWidget *)> m_shown;
 };
 
+// The viewers' request guard, with a name swapped for a link right after its check: a file of
+// teoria/ named "swap.*" is a plain file while the guard looks at it, and a link to the file of
+// that name in poisk/ by the time the scheme opens it.
+class SwapAfterCheck final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    SwapAfterCheck(QWebEngineUrlRequestInterceptor *guard, QString content, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_guard(guard)
+        , m_content(std::move(content))
+    { }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString name = QFileInfo(info.requestUrl().path(QUrl::FullyDecoded)).fileName();
+        if (info.requestUrl().host() != u"files" || !name.startsWith(u"swap.")) {
+            m_guard->interceptRequest(info);
+            return;
+        }
+        const QString swapped = m_content + QStringLiteral("/teoria/") + name;
+        const QString target = m_content + QStringLiteral("/poisk/") + name;
+        QFile::remove(swapped);
+        QFile::copy(target, swapped);
+        m_guard->interceptRequest(info);
+        QFile::remove(swapped);
+        QFile::link(target, swapped);
+    }
+
+private:
+    QWebEngineUrlRequestInterceptor *m_guard = nullptr;
+    QString m_content;
+};
+
 QVariant js(QWebEngineView *view, const QString &script)
 {
     return fixture::runScript(view, script, kTimeout);
@@ -180,7 +216,8 @@ QByteArray tst_PageAttacks::fill(QByteArray text) const
     return text.replace("%OUTSIDE%", outside().toUtf8())
         .replace("%PORT%", QByteArray::number(m_web.serverPort()))
         .replace("%UDP%", QByteArray::number(m_udp.localPort()))
-        .replace("%OTHER%", m_otherUrl.toUtf8());
+        .replace("%OTHER%", m_otherUrl.toUtf8())
+        .replace("%HEADER%", handbook::PageRequestGuard::readWithinHeader());
 }
 
 void tst_PageAttacks::initTestCase()
@@ -228,6 +265,11 @@ void tst_PageAttacks::initTestCase()
     QVERIFY(picture.save(outside() + QStringLiteral("/secret.png")));
     QVERIFY(
         QFile::link(outside() + QStringLiteral("/secret.png"), content(QStringLiteral("teoria/out.png"))));
+    // What a name of teoria/ swapped after the guard's check leads to, in another folder of the
+    // handbook; and a page's own frame.
+    QVERIFY(picture.save(content(QStringLiteral("poisk/swap.png"))));
+    QVERIFY(write(content(QStringLiteral("poisk/swap.txt")), "POISK-NOTES"));
+    QVERIFY(write(content(QStringLiteral("teoria/frame.txt")), "FRAME-OK"));
     QVERIFY(QDir::setCurrent(m_root.filePath(QStringLiteral("content"))));
 
     // Where the viewer shows the other archive: a URL a script could guess.
@@ -237,6 +279,14 @@ void tst_PageAttacks::initTestCase()
     QVERIFY(finished.wait(kTimeout));
     m_otherUrl = ViewerParts::view(viewer)->url().toString();
     QVERIFY(m_otherUrl.startsWith(u"handbook:"));
+
+    // The profile's guard, for every row, with the swap after its check.
+    QWebEngineProfile *profile = ViewerParts::view(viewer)->page()->profile();
+    handbook::PageServer &server = handbook::PageServer::of(profile);
+    auto *guard = server.findChild<handbook::PageRequestGuard *>();
+    QVERIFY(guard);
+    profile->setUrlRequestInterceptor(
+        new SwapAfterCheck(guard, m_root.filePath(QStringLiteral("content")), &server));
 }
 
 void tst_PageAttacks::attacks_data()
@@ -312,6 +362,12 @@ finish(list);
                R"(<meta http-equiv="refresh" content="0;url=http://127.0.0.1:%PORT%/refresh">)",
                thenMarker(""))
         << "MARKER-REACHED";
+    // The engine reports a script's click on a link as a clicked link, as it does the reader's.
+    QTest::newRow("script clicks a web link")
+        << "clickweb.mht"
+        << attackArchive(deep, R"(<a id="w" href="http://127.0.0.1:%PORT%/clicked">web</a>)",
+               thenMarker("document.getElementById('w').click();"))
+        << "MARKER-REACHED";
     QTest::newRow("archive reaches the web through a link of its own")
         << "weblink.mht"
         << attackArchive(deep, "", kProbes + thenMarker("location.href = base + '/-/http/127.0.0.1/x';"))
@@ -359,6 +415,47 @@ function picture(name) {
 finish([picture('fifo.png'), picture('zero.png'), picture('out.png'), picture('picture.png')]);
 )js"
         << "REFUSED fifo.png|REFUSED zero.png|REFUSED out.png|LOADED picture.png";
+    QTest::newRow("start page shows names swapped for links into another folder")
+        << "swapped.html" << kProbes + R"js(
+function picture(name) {
+  return new Promise(function (done) {
+    var i = new Image();
+    i.onload = function () { done('LOADED ' + name); };
+    i.onerror = function () { done('REFUSED ' + name); };
+    i['src'] = name;
+  });
+}
+function frame(name) {
+  return new Promise(function (done) {
+    var f = document.createElement('iframe');
+    f.onload = function () {
+      var text = 'NONE';
+      try { text = f.contentDocument && f.contentDocument.body ? f.contentDocument.body.innerText : 'NONE'; }
+      catch (e) { text = 'EXC'; }
+      done('FRAMED ' + text);
+    };
+    f['src'] = name;
+    document.body.appendChild(f);
+  });
+}
+finish([frame('swap.txt'), picture('swap.png'), picture('picture.png'), frame('frame.txt')]);
+)js"
+        << "|REFUSED swap.png|LOADED picture.png|FRAMED FRAME-OK";
+    QTest::newRow("start page forges the folder its reads are checked in") << "forge.html" << kProbes + R"js(
+function forged(u, folder) {
+  return new Promise(function (done) {
+    var x = new XMLHttpRequest();
+    x.open('GET', u);
+    x.setRequestHeader('%HEADER%', folder);
+    x.onload = function () { done(x.responseText); };
+    x.onerror = function () { done('ERR'); };
+    x.send();
+  });
+}
+var root = location.pathname.split('/').slice(0, -2).join('/');
+finish([forged('inside.txt', root), forged('../poisk/notes.txt', root + '/poisk')]);
+)js"
+                                                                           << "ERR|ERR";
     QTest::newRow("start page links to a FIFO") << "tofifo.html" << QByteArray("location.href = 'fifo.htm';")
                                                 << "Такой страницы нет в папках справочника.";
     // The start page is served by the program's scheme: the engine refuses it a file URL at once

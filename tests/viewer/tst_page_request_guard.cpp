@@ -1,4 +1,5 @@
-// The rules of the viewers' request guard, one row each: which page may request what.
+// The rules of the viewers' request guard, one row each: which page may request what, and
+// the folder it names for the scheme's read of a plain file.
 
 #include "archive/archive_store.h"
 #include "archive/mhtml_archive.h"
@@ -7,12 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using handbook::ArchiveStore;
 using handbook::PageRequestGuard;
 using Info = QWebEngineUrlRequestInfo;
+using Headers = QMap<QByteArray, QByteArray>;
 
 namespace {
 
@@ -37,11 +40,15 @@ private Q_SLOTS:
     void initTestCase();
     void rules_data();
     void rules();
+    void readWithin_data();
+    void readWithin();
 
 private:
     QString content(const QString &name) const { return m_root.filePath(QStringLiteral("content/") + name); }
     // The served URL of a path below an archive's key.
     QString below(const QString &archive, const QString &path) const;
+    // A URL of the files host, as the viewer shows a plain file of the handbook.
+    QString served(const QString &name) const;
 
     QTemporaryDir m_root;
     ArchiveStore m_store;
@@ -53,10 +60,20 @@ QString tst_PageRequestGuard::below(const QString &archive, const QString &path)
     return m_prefixes.value(archive) + path;
 }
 
+QString tst_PageRequestGuard::served(const QString &name) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("handbook"));
+    url.setHost(QStringLiteral("files"));
+    url.setPath(content(name), QUrl::DecodedMode);
+    return url.toString();
+}
+
 void tst_PageRequestGuard::initTestCase()
 {
     QVERIFY(m_root.isValid());
     QVERIFY(QDir().mkpath(content(QStringLiteral("teoria"))));
+    QVERIFY(QDir().mkpath(content(QStringLiteral("теория 1"))));
     QVERIFY(QDir().mkpath(content(QStringLiteral("poisk"))));
     QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("outside"))));
     for (const QString &name :
@@ -72,6 +89,7 @@ void tst_PageRequestGuard::initTestCase()
         QFile::link(content(QStringLiteral("teoria/pic.png")), content(QStringLiteral("teoria/alias.png"))));
     QVERIFY(QFile::link(
         m_root.filePath(QStringLiteral("outside/secret.txt")), content(QStringLiteral("teoria/out.png"))));
+    QVERIFY(QFile::link(m_root.filePath(QStringLiteral("outside")), content(QStringLiteral("teoria/up"))));
     QVERIFY(QDir::setCurrent(m_root.filePath(QStringLiteral("content"))));
 
     for (const QString &name : { QStringLiteral("a"), QStringLiteral("b") }) {
@@ -168,13 +186,6 @@ void tst_PageRequestGuard::rules_data()
     QTest::newRow("start page: the web") << web << start << int(Info::ResourceTypeImage) << false;
 
     // The start page as the viewer shows it: served by the scheme from its own descriptor.
-    const auto served = [this](const QString &name) {
-        QUrl url;
-        url.setScheme(QStringLiteral("handbook"));
-        url.setHost(QStringLiteral("files"));
-        url.setPath(content(name), QUrl::DecodedMode);
-        return url.toString();
-    };
     const QString servedStart = served(QStringLiteral("teoria/INDEX.HTML"));
     QTest::newRow("served start page: a picture beside it")
         << served(QStringLiteral("teoria/pic.png")) << servedStart << int(Info::ResourceTypeImage) << true;
@@ -215,6 +226,55 @@ void tst_PageRequestGuard::rules()
     QFETCH(bool, allowed);
     const PageRequestGuard guard(m_store, nullptr);
     QCOMPARE(guard.allows(QUrl(url), QUrl(firstParty), Info::ResourceType(type)), allowed);
+}
+
+void tst_PageRequestGuard::readWithin_data()
+{
+    QTest::addColumn<Headers>("headers");
+    QTest::addColumn<QString>("folder"); // below the content folder; empty for none
+
+    const QByteArray name = PageRequestGuard::readWithinHeader();
+    // The header as the guard writes it for a request of the page at `firstParty`.
+    const auto written = [&name](const QString &firstParty, Info::ResourceType type) {
+        return Headers { { name, PageRequestGuard::readWithinFor(QUrl(firstParty), type) } };
+    };
+    // The header naming a folder below the content folder.
+    const auto naming = [this, &name](const QString &folder) {
+        return Headers { { name, QUrl::toPercentEncoding(content(folder), "/") } };
+    };
+    const QString start = served(QStringLiteral("teoria/INDEX.HTML"));
+    QTest::addRow("a picture of the start page: its folder")
+        << written(start, Info::ResourceTypeImage) << QStringLiteral("teoria");
+    QTest::addRow("a frame of a page in a folder of Cyrillic name")
+        << written(served(QStringLiteral("теория 1/page.html")), Info::ResourceTypeSubFrame)
+        << QStringLiteral("теория 1");
+    QTest::addRow("a navigation of the main frame: the working folder")
+        << written(start, Info::ResourceTypeMainFrame) << QStringLiteral(".");
+    const QString page = below(QStringLiteral("a"), QStringLiteral("/C:/Handbook/page.htm"));
+    QTest::addRow("an archive page's request: none") << written(page, Info::ResourceTypeImage) << QString();
+    QTest::addRow("no header") << Headers { { "Accept", "image/*" } } << QString();
+    QTest::addRow("the header in other letter case")
+        << Headers { { name.toLower(), naming(QStringLiteral("teoria")).first() } }
+        << QStringLiteral("teoria");
+    Headers twice = naming(QStringLiteral("teoria"));
+    twice.insert(name.toLower(), naming(QStringLiteral("poisk")).first());
+    QTest::addRow("the header twice") << twice << QString();
+    QTest::addRow("a folder outside the working folder") << naming(QStringLiteral("../outside")) << QString();
+    QTest::addRow("the file system root") << Headers { { name, "/" } } << QString();
+    QTest::addRow("climbing out by dot segments") << naming(QStringLiteral("teoria/../..")) << QString();
+    QTest::addRow("a folder that is a link out") << naming(QStringLiteral("teoria/up")) << QString();
+    QTest::addRow("a relative folder") << Headers { { name, "teoria" } } << QString();
+    QTest::addRow("a file") << naming(QStringLiteral("teoria/pic.png")) << QString();
+    QTest::addRow("empty") << Headers { { name, QByteArray() } } << QString();
+}
+
+void tst_PageRequestGuard::readWithin()
+{
+    QFETCH(Headers, headers);
+    QFETCH(QString, folder);
+    const QString expected = folder.isEmpty() ? QString() : QFileInfo(content(folder)).canonicalFilePath();
+    QVERIFY(folder.isEmpty() || !expected.isEmpty());
+    QCOMPARE(PageRequestGuard::readWithin(headers), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_PageRequestGuard)
