@@ -71,8 +71,9 @@ QByteArray attackArchive(const QString &location, const QByteArray &body, const 
         + "------=_NextPart_01--\r\n";
 }
 
-// The probes every attack script can use: get(url) answers the text read or "ERR"; finish(list)
-// publishes what was read once every probe has answered.
+// The probes every attack script can use: get(url) answers the text read or "ERR"; picture(name)
+// answers "LOADED name" or "REFUSED name" for a picture; finish(list) publishes what was read once
+// every probe has answered.
 const QByteArray kProbes = R"js(
 function get(u) {
   return new Promise(function (done) {
@@ -83,6 +84,14 @@ function get(u) {
       x.onerror = function () { done('ERR'); };
       x.send();
     } catch (e) { done('EXC'); }
+  });
+}
+function picture(name) {
+  return new Promise(function (done) {
+    var i = new Image();
+    i.onload = function () { done('LOADED ' + name); };
+    i.onerror = function () { done('REFUSED ' + name); };
+    i['src'] = name;
   });
 }
 function finish(list) {
@@ -404,27 +413,11 @@ finish([p, get('inside.txt'), get('file://%OUTSIDE%/secret.txt'), get('file://%O
                                             << "PICTURE-OK";
     QTest::newRow("start page shows a FIFO, a device and a link out")
         << "special.html" << kProbes + R"js(
-function picture(name) {
-  return new Promise(function (done) {
-    var i = new Image();
-    i.onload = function () { done('LOADED ' + name); };
-    i.onerror = function () { done('REFUSED ' + name); };
-    i['src'] = name;
-  });
-}
 finish([picture('fifo.png'), picture('zero.png'), picture('out.png'), picture('picture.png')]);
 )js"
         << "REFUSED fifo.png|REFUSED zero.png|REFUSED out.png|LOADED picture.png";
     QTest::newRow("start page shows names swapped for links into another folder")
         << "swapped.html" << kProbes + R"js(
-function picture(name) {
-  return new Promise(function (done) {
-    var i = new Image();
-    i.onload = function () { done('LOADED ' + name); };
-    i.onerror = function () { done('REFUSED ' + name); };
-    i['src'] = name;
-  });
-}
 function frame(name) {
   return new Promise(function (done) {
     var f = document.createElement('iframe');
