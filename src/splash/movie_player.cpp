@@ -81,6 +81,7 @@ void restrictSettings(QWebEngineSettings *settings)
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QWidget(parent)
     , m_snapshotFolder(MovieSnapshots::userFolder())
+    , m_shippedSnapshotFolder(shippedSnapshotFolder())
     , m_profile(new QWebEngineProfile(this))
 {
     setAutoFillBackground(true);
@@ -171,6 +172,11 @@ QString MoviePlayer::playerFolder()
     return QDir::fromNativeSeparators(programFolder()) + QStringLiteral("player/");
 }
 
+QString MoviePlayer::shippedSnapshotFolder()
+{
+    return playerFolder() + QStringLiteral("snapshots");
+}
+
 void MoviePlayer::setMovie(const QString &path)
 {
     m_movie = path;
@@ -204,6 +210,9 @@ void MoviePlayer::showSnapshot(QByteArrayView movie)
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     m_snapshotKey = MovieSnapshots::keyOf(movie, pixels);
     QImage frame = MovieSnapshots(m_snapshotFolder).find(m_snapshotKey, pixels);
+    // A shipped one is never written over: found there, none is kept in the cache either.
+    if (frame.isNull() && !m_shippedSnapshotFolder.isEmpty())
+        frame = MovieSnapshots(m_shippedSnapshotFolder).find(m_snapshotKey, pixels);
     m_snapshotFound = !frame.isNull();
     if (!m_snapshotFound)
         return;

@@ -23,7 +23,9 @@ class MovieRequestGuard;
 //
 // The player takes a second or more to start, so the band keeps a snapshot of the movie's first
 // frame in the user's cache folder (MovieSnapshots) and shows it from the moment the movie is
-// set until the player has drawn; the first start with a movie writes it.
+// set until the player has drawn; the first start with a movie writes it. The program ships the
+// snapshot of its own movie in the player's folder ("snapshots"), which is only read: the very
+// first start shows it too.
 class MoviePlayer final : public QWidget
 {
     Q_OBJECT
@@ -37,9 +39,15 @@ public:
     void setMovie(const QString &path);
     QString movie() const { return m_movie; }
 
-    // The folder of the first-frame snapshots; the user's cache folder unless changed before
-    // setMovie. Empty keeps none.
-    void setSnapshotFolder(const QString &folder) { m_snapshotFolder = folder; }
+    // The folder of the first-frame snapshots, then the only one looked in (the shipped ones are
+    // not); the user's cache folder unless changed before setMovie. Empty keeps none.
+    void setSnapshotFolder(const QString &folder)
+    {
+        m_snapshotFolder = folder;
+        m_shippedSnapshotFolder.clear();
+    }
+    // The read-only folder of the snapshots the program ships.
+    static QString shippedSnapshotFolder();
 
     // Ends the player: its page and profile go, and with them its renderer process and memory.
     // The band stays, white. Safe to call from the player's own event handling.
@@ -77,6 +85,7 @@ private:
 
     QString m_movie;
     QString m_snapshotFolder;
+    QString m_shippedSnapshotFolder;
     // Over the view until the player draws, when a snapshot of this movie was found.
     QLabel *m_snapshot = nullptr;
     QByteArray m_snapshotKey;

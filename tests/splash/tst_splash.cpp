@@ -14,6 +14,7 @@
 #include "viewer/page_viewer.h"
 #include "window_set/window_set.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -386,6 +387,37 @@ private Q_SLOTS:
         next.setSnapshotFolder(cache.path());
         next.setMovie(movie);
         QVERIFY(hasRed(next.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    }
+
+    // The program ships its own movie's first frame: a first start, with an empty cache folder,
+    // shows it before the player has started; the shipped folder is only read, and nothing is
+    // kept in the cache for the next start.
+    void firstStartShowsTheShippedSnapshot()
+    {
+        const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        if (player.devicePixelRatioF() != 1.0)
+            QSKIP("the program ships its movie's snapshot for screens of scale 1");
+        const QByteArray key = handbook::MovieSnapshots::keyOf(movieBytes(movie), player.size());
+        const QString shipped
+            = handbook::MovieSnapshots(handbook::MoviePlayer::shippedSnapshotFolder()).pathOf(key);
+        QVERIFY2(QFileInfo(shipped).isFile(),
+            "the shipped snapshot was made for another player, page, movie or version: remake it "
+            "with scripts/make-movie-snapshot.sh");
+        const QDateTime shippedTime = QFileInfo(shipped).lastModified();
+        const QString cache = handbook::MovieSnapshots::userFolder();
+        QVERIFY(QDir(cache).removeRecursively());
+
+        QSignalSpy settled(&player, &handbook::MoviePlayer::settled);
+        player.setMovie(movie);
+        // Before the event loop runs: the player has not even started.
+        QVERIFY(hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+        player.show();
+        QVERIFY(settled.wait(kPlayTimeout));
+        QCOMPARE(player.engineView()->page()->title(), QStringLiteral("playing"));
+        QVERIFY(!QFileInfo::exists(handbook::MovieSnapshots(cache).pathOf(key)));
+        QCOMPARE(QFileInfo(shipped).lastModified(), shippedTime);
     }
 
     // A movie of 79 bytes whose script doubles a string for ever took 2.8 GB: the player's
