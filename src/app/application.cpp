@@ -20,7 +20,7 @@ HandbookApplication::HandbookApplication(int &argc, char **argv)
     installRussianTranslations(*this);
     installFontSubstitutes();
     installWindowAccessibility();
-    m_focusMark = new FocusMark(this);
+    new FocusMark(this);
 }
 
 bool HandbookApplication::notify(QObject *receiver, QEvent *event)

@@ -4,10 +4,9 @@
 
 namespace handbook {
 
-class FocusMark;
-
 // The application object. Its error handler shows the message of an error that left a handler
-// in an error box and lets the event loop go on.
+// in an error box and lets the event loop go on. Its child FocusMark marks the control that has
+// the keyboard focus, in every window.
 class HandbookApplication final : public QApplication
 {
     Q_OBJECT
@@ -15,12 +14,6 @@ public:
     HandbookApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // The mark on the control that has the keyboard focus, in every window.
-    const FocusMark &focusMark() const { return *m_focusMark; }
-
-private:
-    FocusMark *m_focusMark = nullptr;
 };
 
 } // namespace handbook

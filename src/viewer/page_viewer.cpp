@@ -1,6 +1,5 @@
 #include "viewer/page_viewer.h"
 
-#include "core/errors.h"
 #include "viewer/find_bar.h"
 #include "viewer/handbook_page.h"
 #include "viewer/offline_engine.h"
@@ -37,12 +36,6 @@ void shareRenderersBySite()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
 }
 } // namespace
-
-void checkViewer(const ViewerStatus &status)
-{
-    if (!status.ok())
-        throw HandbookError(status.message);
-}
 
 PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent)

@@ -41,11 +41,6 @@ ReaderTools::ReaderTools(QWebEngineView *view, std::function<void()> print, std:
 
 ReaderTools::~ReaderTools() = default;
 
-QWidget *ReaderTools::failurePage() const
-{
-    return m_recovery->failurePage();
-}
-
 void ReaderTools::markAfterLoad(const QUrl &url, const QString &word)
 {
     m_marker->markAfterLoad(url, word);

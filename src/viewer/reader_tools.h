@@ -31,7 +31,6 @@ public:
     ~ReaderTools() override;
 
     FindBar *findBar() const { return m_findBar; }
-    QWidget *failurePage() const;
     // See FoundWordMarker::markAfterLoad.
     void markAfterLoad(const QUrl &url, const QString &word);
 

@@ -16,7 +16,9 @@ namespace {
 
 const handbook::FocusMark &mark()
 {
-    return static_cast<const handbook::HandbookApplication *>(QCoreApplication::instance())->focusMark();
+    // The application's own, found as its child.
+    return *QCoreApplication::instance()->findChild<handbook::FocusMark *>(
+        QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
