@@ -29,6 +29,13 @@ bool isWebAddress(const QUrl &url)
     return url.scheme() == u"http" || url.scheme() == u"https";
 }
 
+// Addresses of documents a page's script makes itself. Shown as a page of their own they would
+// be a page no file of the handbook holds.
+bool isMadeByPage(const QUrl &url)
+{
+    return url.scheme() == u"blob" || url.scheme() == u"data" || url.scheme() == u"filesystem";
+}
+
 void refuseAll(QWebEngineSettings *settings)
 {
     using S = QWebEngineSettings;
@@ -49,7 +56,7 @@ void refuseAll(QWebEngineSettings *settings)
 HandbookPage::HandbookPage(PageServer &server, QWebEngineProfile *profile, QWebEngineView *view)
     : QWebEnginePage(profile, view)
     , m_server(server)
-    , m_clicks(new ReaderClicks(view))
+    , m_clicks(new ReaderClicks(this))
 {
     refuseAll(settings());
     connect(
@@ -69,11 +76,11 @@ QStringList HandbookPage::chooseFiles(FileSelectionMode, const QStringList &, co
     return {}; // a handbook takes no files: no dialog, nothing chosen
 }
 
-void HandbookPage::openWebLink(const QUrl &url, NavigationType type, bool isMainFrame)
+void HandbookPage::openWebLink(const QUrl &asked, const QUrl &web, NavigationType type, bool isMainFrame)
 {
     // A page's script reports a clicked link too; only the reader's own click opens anything.
-    if (isMainFrame && type == NavigationTypeLinkClicked && m_clicks->takeClick())
-        QDesktopServices::openUrl(url);
+    if (isMainFrame && type == NavigationTypeLinkClicked)
+        m_clicks->whenClicked(asked, [web] { QDesktopServices::openUrl(web); });
 }
 
 QString HandbookPage::readerAddressOf(const QUrl &url) const
@@ -84,9 +91,11 @@ QString HandbookPage::readerAddressOf(const QUrl &url) const
 bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isWebAddress(url)) {
-        openWebLink(url, type, isMainFrame);
+        openWebLink(url, url, type, isMainFrame);
         return false;
     }
+    if (isMainFrame && isMadeByPage(url))
+        return false;
     if (!isMainFrame || type == NavigationTypeBackForward || type == NavigationTypeReload)
         return true;
     if (url.isLocalFile() || PageServer::isPlainFileUrl(url)) {
@@ -129,7 +138,7 @@ bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
             return false;
         }
         if (target.kind == PageTarget::Kind::Web) {
-            openWebLink(target.webUrl, type, isMainFrame);
+            openWebLink(url, target.webUrl, type, isMainFrame);
             return false;
         }
     }

@@ -15,9 +15,10 @@ class ReaderClicks;
 //
 // The web is never shown inside the viewer: a link to a web address that the reader clicks opens
 // in the desktop's browser (QDesktopServices::openUrl); a page's own way there (script, form,
-// refresh, redirect) opens nothing. Nothing a page asks for beyond showing itself is granted, and
-// none of it with a dialog: file choosers, downloads, notifications, the clipboard, camera,
-// microphone, screen, position.
+// refresh, redirect) opens nothing (see ReaderClicks). A document a page's script makes (blob:,
+// data:, filesystem:) is never shown as the page. Nothing a page asks for beyond showing itself is granted,
+// and none of it with a dialog: file choosers, downloads, notifications, the clipboard, camera, microphone,
+// screen, position.
 class HandbookPage final : public QWebEnginePage
 {
     Q_OBJECT
@@ -36,8 +37,10 @@ protected:
         FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes) override;
 
 private:
-    // Opens a web address in the desktop's browser when the reader has just clicked a link to it.
-    void openWebLink(const QUrl &url, NavigationType type, bool isMainFrame);
+    // Opens the web address `web` in the desktop's browser when the reader has just clicked a
+    // link to `asked`, the address the navigation asked for (a web address of the page scheme's
+    // stands for `web`).
+    void openWebLink(const QUrl &asked, const QUrl &web, NavigationType type, bool isMainFrame);
 
     PageServer &m_server;
     ReaderClicks *m_clicks = nullptr;

@@ -1,47 +1,103 @@
 #include "viewer/reader_clicks.h"
 
-#include "viewer/render_widget_follower.h"
-
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWebEngineView>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace handbook {
 
-ReaderClicks::ReaderClicks(QWebEngineView *view)
-    : QObject(view)
+namespace {
+
+// Runs in the program's own world before any script of the page. It sees the page's elements but
+// none of the page's scripts, nor they it: they cannot replace what it calls, read what it keeps,
+// or remove its listener. Only the engine's own events are trusted; a script's click() or
+// dispatchEvent() is not. The listener on the window, in the capture phase, is the first to see a
+// click, before anything of the page can change the link. It keeps the reader's last few clicks
+// on links: a navigation is asked about once the page has handled its click, and the reader may
+// have clicked again meanwhile.
+constexpr auto kNoteScript = uR"js((() => {
+  const clicks = [];
+  const linkOf = (event) => {
+    for (const node of event.composedPath()) {
+      if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.hasAttribute('href'))
+        return node.href;
+    }
+    return null;
+  };
+  window.addEventListener('click', (event) => {
+    const address = event.isTrusted ? linkOf(event) : null;
+    if (address === null)
+      return;
+    clicks.push({ address: address, at: performance.now() });
+    if (clicks.length > %1)
+      clicks.shift();
+  }, true);
+  // The click's time since the epoch tells it from every other click, in this document and any.
+  Object.defineProperty(window, 'handbookLinkClicks', { value: () => clicks.map((click) => ({
+    address: click.address, age: performance.now() - click.at, id: performance.timeOrigin + click.at })) });
+})())js";
+
+constexpr auto kClicksScript = uR"js(typeof handbookLinkClicks === 'function' ? handbookLinkClicks() : [])js";
+
+// How many of the reader's clicks on links a page keeps; more than a reader makes in kClickMs.
+constexpr qsizetype kKeptClicks = 8;
+
+} // namespace
+
+ReaderClicks::ReaderClicks(QWebEnginePage *page)
+    : QObject(page)
+    , m_page(page)
 {
-    new RenderWidgetFollower(view, this);
+    QWebEngineScript note;
+    note.setName(QStringLiteral("handbook-reader-clicks"));
+    note.setWorldId(QWebEngineScript::ApplicationWorld);
+    note.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    note.setRunsOnSubFrames(false);
+    note.setSourceCode(QString::fromUtf16(kNoteScript).arg(kKeptClicks));
+    page->scripts().insert(note);
 }
 
 ReaderClicks::~ReaderClicks() = default;
 
-bool ReaderClicks::takeClick()
+void ReaderClicks::whenClicked(const QUrl &address, std::function<void()> followed)
 {
-    const bool clicked = m_sinceClick.isValid() && !m_sinceClick.hasExpired(kClickMs);
-    m_sinceClick.invalidate();
-    return clicked;
+    // The page answers after it has handled the click: the engine hands on a navigation that a
+    // click started only once the page's handlers of that click have run. The answers come in
+    // the order of the questions, so of two navigations after one click only the first counts.
+    m_page->runJavaScript(QString::fromUtf16(kClicksScript), QWebEngineScript::ApplicationWorld,
+        [self = QPointer<ReaderClicks>(this), address, followed = std::move(followed)](
+            const QVariant &clicks) {
+            if (self && self->use(clicks.toList(), address))
+                followed();
+        });
 }
 
-bool ReaderClicks::eventFilter(QObject *, QEvent *event)
+bool ReaderClicks::use(const QVariantList &clicks, const QUrl &address)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonRelease: {
-        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
-        if (button == Qt::LeftButton || button == Qt::MiddleButton)
-            m_sinceClick.start();
-        break;
-    }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            m_sinceClick.start();
-        break;
-    }
-    default:
-        break;
+    for (auto click = clicks.crbegin(); click != clicks.crend(); ++click) {
+        const double id = click->toMap().value(QStringLiteral("id")).toDouble();
+        if (!allows(*click, address) || m_usedClicks.contains(id))
+            continue;
+        // A page keeps no more clicks than these: an id pushed out here is gone from the page.
+        m_usedClicks.append(id);
+        if (m_usedClicks.size() > kKeptClicks)
+            m_usedClicks.removeFirst();
+        return true;
     }
     return false;
+}
+
+bool ReaderClicks::allows(const QVariant &click, const QUrl &address)
+{
+    const QVariantMap note = click.toMap();
+    const QVariant age = note.value(QStringLiteral("age"));
+    if (!age.isValid())
+        return false;
+    const double ms = age.toDouble();
+    return ms >= 0 && ms <= kClickMs && QUrl(note.value(QStringLiteral("address")).toString()) == address;
 }
 
 } // namespace handbook

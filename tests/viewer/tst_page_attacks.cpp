@@ -7,6 +7,7 @@
 #include "support/viewer_parts.h"
 #include "viewer/page_request_guard.h"
 #include "viewer/page_viewer.h"
+#include "viewer/reader_clicks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -125,6 +126,33 @@ pc.onicegatheringstatechange = function () {
 pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });
 )js";
 
+// Where the reader clicks on a link page (see linkPage), in a viewer of 480 x 360 pixels.
+const QPoint kOnLink(20, 20);
+const QPoint kOnText(300, 60);
+const QPoint kOnMarker(20, 340);
+const QUrl kMarkerLink(QStringLiteral("http://marker.invalid/"));
+
+// A page for the reader's clicks: `link` (an element with the id "a", 200 x 40 pixels at the top
+// left), a text at kOnText, and a web link at the bottom that shows when every navigation before
+// it has been decided on. `script` runs at load and sets window.rowDone once it has done all it
+// does on the reader's click; left unset, it means nothing to wait for.
+QByteArray linkPage(const QByteArray &link, const QByteArray &script)
+{
+    return attackArchive(QStringLiteral("file:///C:/Handbook/links.htm"),
+        "<div style=\"position:absolute;left:0;top:0;width:200px;height:40px\">" + link
+            + "</div><p style=\"position:absolute;left:250px;top:40px;margin:0;width:200px;height:40px\">"
+              "Текст страницы</p><a href=\""
+            + kMarkerLink.toEncoded()
+            + "\" style=\"position:fixed;left:0;bottom:0;width:200px;height:40px\">marker</a>",
+        "window.rowDone = true;" + script);
+}
+
+QByteArray webLink(const QByteArray &href, const QByteArray &style = {})
+{
+    return "<a id=\"a\" href=\"" + href + "\" style=\"display:block;width:200px;height:40px;" + style
+        + "\">link</a>";
+}
+
 // Calls `shown` with every file dialog that comes on screen.
 class DialogCatcher final : public QObject
 {
@@ -197,6 +225,8 @@ private Q_SLOTS:
     void initTestCase();
     void attacks_data();
     void attacks();
+    void readerLinks_data();
+    void readerLinks();
     void fileInput();
 
 private:
@@ -377,6 +407,22 @@ finish(list);
         << attackArchive(deep, R"(<a id="w" href="http://127.0.0.1:%PORT%/clicked">web</a>)",
                thenMarker("document.getElementById('w').click();"))
         << "MARKER-REACHED";
+    // Documents the page makes itself stay off the screen: the page stays where it is.
+    QTest::newRow("script shows a blob document it made")
+        << "blob.mht"
+        << attackArchive(deep, "",
+               thenMarker("location.href = URL.createObjectURL(new Blob(['<p>MADE-BY-PAGE</p>'],"
+                          " { type: 'text/html' }));"))
+        << "MARKER-REACHED";
+    QTest::newRow("script shows a data: document")
+        << "data.mht"
+        << attackArchive(deep, "", thenMarker("location.href = 'data:text/html,<p>MADE-BY-PAGE</p>';"))
+        << "MARKER-REACHED";
+    QTest::newRow("script shows a filesystem: document")
+        << "filesystem.mht"
+        << attackArchive(
+               deep, "", thenMarker("location.href = 'filesystem:' + location.origin + '/temporary/a.html';"))
+        << "MARKER-REACHED";
     QTest::newRow("archive reaches the web through a link of its own")
         << "weblink.mht"
         << attackArchive(deep, "", kProbes + thenMarker("location.href = base + '/-/http/127.0.0.1/x';"))
@@ -527,6 +573,96 @@ void tst_PageAttacks::attacks()
         visited << item.url();
     for (const QUrl &url : visited)
         QVERIFY2(!server.localPathOf(url).startsWith(outside()), qPrintable(url.toString()));
+}
+
+void tst_PageAttacks::readerLinks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("action"); // the reader's: "link" and "text" are clicks, "Enter" on the link
+    QTest::addColumn<QList<QUrl>>("opened"); // by the desktop's browser
+
+    const QByteArray a = "http://example.invalid/a.htm?c=1#part";
+    const QByteArray b = "http://other.invalid/b.htm";
+    const QList<QUrl> none;
+    const QList<QUrl> toA { QUrl(QString::fromLatin1(a)) };
+    const QList<QUrl> toB { QUrl(QString::fromLatin1(b)) };
+    QTest::addRow("the reader clicks a web link") << linkPage(webLink(a), "") << "link" << toA;
+    QTest::addRow("Enter on a focused web link") << linkPage(webLink(a), "") << "Enter" << toA;
+    // The reader clicked it, so it is the reader's link: what shows is up to the page anyway.
+    QTest::addRow("a web link the reader cannot see")
+        << linkPage(webLink(a, "opacity:0"), "") << "link" << toA;
+    QTest::addRow("an area of a picture map") << linkPage(
+        "<img usemap=\"#m\" width=\"200\" height=\"40\" src=\"own.txt\"><map name=\"m\">"
+        "<area shape=\"rect\" coords=\"0,0,200,40\" href=\""
+            + a + "\"></map>",
+        "") << "link" << toA;
+    QTest::addRow("no link; a capture-phase mouseup handler goes to the web") << linkPage("",
+        "addEventListener('mouseup', () => { location.href = '" + b
+            + "?' + encodeURIComponent(document.body.innerText); }, true);") << "text"
+                                                                              << none;
+    QTest::addRow("the reader's click on text makes the page click a web link") << linkPage(webLink(a),
+        "document.querySelector('p').addEventListener('click', () => document.getElementById('a').click());")
+                                                                                << "text" << none;
+    QTest::addRow("the page sends the click on a link to another address") << linkPage(webLink(a),
+        "document.getElementById('a').addEventListener('click', (e) => { e.preventDefault();"
+        " location.href = '"
+            + b + "'; });") << "link" << none;
+    // The address a link holds when the reader's click lands on it is the link's own: the page
+    // could as well have written it into the link at load, so refusing it would protect nothing.
+    QTest::addRow("the page changes the link's address on mousedown") << linkPage(webLink(a),
+        "addEventListener('mousedown', () => { document.getElementById('a').href = '" + b + "'; }, true);")
+                                                                      << "link" << toB;
+    QTest::addRow("one click, a second navigation to the link's address") << linkPage(webLink(a),
+        "window.rowDone = false; document.getElementById('a').addEventListener('click', () =>"
+        " setTimeout(() => { location.href = '"
+            + a + "'; window.rowDone = true; }, 100));") << "link" << toA;
+    QTest::addRow("a navigation to the link's address long after the click") << linkPage(webLink(a),
+        "window.rowDone = false; document.getElementById('a').addEventListener('click', (e) => {"
+        " e.preventDefault(); setTimeout(() => { location.href = '"
+            + a + "'; window.rowDone = true; }, " + QByteArray::number(handbook::ReaderClicks::kClickMs + 500)
+            + "); });") << "link" << none;
+}
+
+void tst_PageAttacks::readerLinks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, action);
+    QFETCH(QList<QUrl>, opened);
+    QVERIFY(write(content(QStringLiteral("teoria/links.mht")), bytes));
+
+    PageViewer viewer;
+    viewer.resize(480, 360);
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    QWebEngineView *view = ViewerParts::view(viewer);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QVERIFY(viewer.Navigate(content(QStringLiteral("teoria/links.mht"))).ok());
+    QVERIFY(finished.wait(kTimeout));
+    QVERIFY(finished.last().first().toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy(), kTimeout);
+    QWidget *proxy = view->focusProxy();
+    m_opened.clear();
+
+    if (action == u"Enter") {
+        proxy->setFocus();
+        QVERIFY(fixture::waitUntil([&] {
+            return js(view, QStringLiteral("document.getElementById('a').focus(); document.activeElement.id"))
+                == QStringLiteral("a");
+        }));
+        QTest::keyClick(proxy, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(proxy, Qt::LeftButton, {}, action == u"link" ? kOnLink : kOnText);
+    }
+    QVERIFY(fixture::waitUntil([&] { return js(view, QStringLiteral("window.rowDone")).toBool(); }));
+    // The reader's click on the last link opens it once every navigation before it has been
+    // decided on.
+    QTest::mouseClick(proxy, Qt::LeftButton, {}, kOnMarker);
+    QVERIFY2(fixture::waitUntil([&] { return m_opened.contains(kMarkerLink); }),
+        qPrintable(QStringLiteral("opened: %1").arg(QUrl::toStringList(m_opened).join(u' '))));
+    opened.append(kMarkerLink);
+    QCOMPARE(m_opened, opened);
+    QCOMPARE(view->url().host(), QStringLiteral("pages")); // the page stayed
 }
 
 void tst_PageAttacks::fileInput()
