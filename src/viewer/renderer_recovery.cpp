@@ -36,17 +36,23 @@ void RendererRecovery::terminated(QWebEnginePage::RenderProcessTerminationStatus
     const bool ran = std::exchange(m_rendererRan, false);
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    const qint64 now = m_clock.elapsed();
-    while (!m_reloads.isEmpty() && now - m_reloads.constFirst() >= kWindowMs)
-        m_reloads.removeFirst();
-    if (m_reloads.size() >= kMaxReloads) {
+    if (!mayReload(m_reloads, m_clock.elapsed())) {
         m_failurePage->cover(ran ? FailurePage::Cause::Page : FailurePage::Cause::System);
         return;
     }
-    m_reloads.append(now);
     m_reloading = true;
     // Not from inside the engine's report of the death: the reload starts a new renderer.
     QMetaObject::invokeMethod(m_view, &QWebEngineView::reload, Qt::QueuedConnection);
+}
+
+bool RendererRecovery::mayReload(QList<qint64> &reloads, qint64 now)
+{
+    while (!reloads.isEmpty() && now - reloads.constFirst() >= kWindowMs)
+        reloads.removeFirst();
+    if (reloads.size() >= kMaxReloads)
+        return false;
+    reloads.append(now);
+    return true;
 }
 
 void RendererRecovery::loadStarted()

@@ -30,6 +30,11 @@ public:
 
     FailurePage *failurePage() const { return m_failurePage; }
 
+    // Whether a page whose renderer died at `now` is reloaded once more: fewer than kMaxReloads
+    // reloads in the kWindowMs before. `reloads` holds the times of the reloads before, in
+    // milliseconds of one clock; the reload allowed is added, those out of the window go.
+    static bool mayReload(QList<qint64> &reloads, qint64 now);
+
 private:
     void terminated(QWebEnginePage::RenderProcessTerminationStatus status);
     void loadStarted();

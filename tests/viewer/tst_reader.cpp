@@ -6,6 +6,7 @@
 #include "support/viewer_parts.h"
 #include "viewer/find_bar.h"
 #include "viewer/page_viewer.h"
+#include "viewer/renderer_recovery.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void marksGo();
     void killedRendererReloads();
     void rendererDyingOnEveryLoad();
+    void reloadsWithinAMinute_data();
+    void reloadsWithinAMinute();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -730,6 +733,33 @@ void tst_Reader::rendererDyingOnEveryLoad()
     QVERIFY(showsText(view(), QStringLiteral("Страница Б")));
     QCOMPARE(view()->history()->count(), 2);
     QVERIFY(!failure->isVisible());
+}
+
+void tst_Reader::reloadsWithinAMinute_data()
+{
+    QTest::addColumn<QList<qint64>>("deaths"); // ms
+    QTest::addColumn<QList<bool>>("reloaded");
+
+    const qint64 window = handbook::RendererRecovery::kWindowMs;
+    QTest::addRow("three in a minute, not a fourth")
+        << QList<qint64> { 0, 1000, 2000, 3000 } << QList<bool> { true, true, true, false };
+    QTest::addRow("the first a minute before")
+        << QList<qint64> { 0, 1000, 2000, window } << QList<bool> { true, true, true, true };
+    QTest::addRow("the first a millisecond less than a minute before")
+        << QList<qint64> { 0, 1000, 2000, window - 1 } << QList<bool> { true, true, true, false };
+    QTest::addRow("a death without a reload counts for none") << QList<qint64> { 0, 1000, 2000, 3000,
+        window + 500 } << QList<bool> { true, true, true, false, true };
+}
+
+void tst_Reader::reloadsWithinAMinute()
+{
+    QFETCH(QList<qint64>, deaths);
+    QFETCH(QList<bool>, reloaded);
+    QList<qint64> reloads;
+    QList<bool> answers;
+    for (const qint64 at : deaths)
+        answers << handbook::RendererRecovery::mayReload(reloads, at);
+    QCOMPARE(answers, reloaded);
 }
 
 int main(int argc, char **argv)
