@@ -77,9 +77,10 @@ void ReaderClicks::whenClicked(const QUrl &address, std::function<void()> follow
 
 bool ReaderClicks::use(const QVariantList &clicks, const QUrl &address)
 {
-    for (auto click = clicks.crbegin(); click != clicks.crend(); ++click) {
-        const double id = click->toMap().value(QStringLiteral("id")).toDouble();
-        if (!allows(*click, address) || m_usedClicks.contains(id))
+    // The newest first.
+    for (qsizetype i = clicks.size() - 1; i >= 0; --i) {
+        const double id = clicks.at(i).toMap().value(QStringLiteral("id")).toDouble();
+        if (!allows(clicks.at(i), address) || m_usedClicks.contains(id))
             continue;
         // A page keeps no more clicks than these: an id pushed out here is gone from the page.
         m_usedClicks.append(id);
