@@ -136,9 +136,10 @@ const QUrl kMarkerLink(QStringLiteral("http://marker.invalid/"));
 // left), a text at kOnText, and a web link at the bottom that shows when every navigation before
 // it has been decided on. `script` runs at load and sets window.rowDone once it has done all it
 // does on the reader's click; left unset, it means nothing to wait for.
-QByteArray linkPage(const QByteArray &link, const QByteArray &script)
+QByteArray linkPage(const QByteArray &link, const QByteArray &script,
+    const QString &location = QStringLiteral("file:///C:/Handbook/links.htm"))
 {
-    return attackArchive(QStringLiteral("file:///C:/Handbook/links.htm"),
+    return attackArchive(location,
         "<div style=\"position:absolute;left:0;top:0;width:200px;height:40px\">" + link
             + "</div><p style=\"position:absolute;left:250px;top:40px;margin:0;width:200px;height:40px\">"
               "Текст страницы</p><a href=\""
@@ -596,6 +597,10 @@ void tst_PageAttacks::readerLinks_data()
         "<area shape=\"rect\" coords=\"0,0,200,40\" href=\""
             + a + "\"></map>",
         "") << "link" << toA;
+    // The page scheme's address of a web page stands for that page.
+    QTest::addRow("a relative link of a page saved from the web")
+        << linkPage(webLink("other.htm?q=1"), "", QStringLiteral("http://site.invalid/dir/links.htm"))
+        << "link" << QList<QUrl> { QUrl(QStringLiteral("http://site.invalid/dir/other.htm?q=1")) };
     QTest::addRow("no link; a capture-phase mouseup handler goes to the web") << linkPage("",
         "addEventListener('mouseup', () => { location.href = '" + b
             + "?' + encodeURIComponent(document.body.innerText); }, true);") << "text"
