@@ -16,9 +16,9 @@ class ReaderClicks;
 // The web is never shown inside the viewer: a link to a web address that the reader clicks opens
 // in the desktop's browser (QDesktopServices::openUrl); a page's own way there (script, form,
 // refresh, redirect) opens nothing (see ReaderClicks). A document a page's script makes (blob:,
-// data:, filesystem:) is never shown as the page. Nothing a page asks for beyond showing itself is granted,
-// and none of it with a dialog: file choosers, downloads, notifications, the clipboard, camera, microphone,
-// screen, position.
+// data:, filesystem:) is never shown as the page. Nothing a page asks for beyond showing itself is
+// granted, and none of it with a dialog: file choosers, downloads, notifications, the clipboard,
+// camera, microphone, screen, position.
 class HandbookPage final : public QWebEnginePage
 {
     Q_OBJECT

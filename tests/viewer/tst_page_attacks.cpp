@@ -587,45 +587,52 @@ void tst_PageAttacks::readerLinks_data()
     const QList<QUrl> none;
     const QList<QUrl> toA { QUrl(QString::fromLatin1(a)) };
     const QList<QUrl> toB { QUrl(QString::fromLatin1(b)) };
+    const QByteArray pictureMap = "<img usemap=\"#m\" width=\"200\" height=\"40\" src=\"own.txt\">"
+                                  "<map name=\"m\"><area shape=\"rect\" coords=\"0,0,200,40\" href=\""
+        + a + "\"></map>";
+    const QByteArray mouseupToWeb = "addEventListener('mouseup', () => { location.href = '" + b
+        + "?' + encodeURIComponent(document.body.innerText); }, true);";
+    const QByteArray textClicksLink = "document.querySelector('p').addEventListener('click', () => "
+                                      "document.getElementById('a').click());";
+    const QByteArray clickToB = "document.getElementById('a').addEventListener('click', (e) => {"
+                                " e.preventDefault(); location.href = '"
+        + b + "'; });";
+    const QByteArray mousedownToB
+        = "addEventListener('mousedown', () => { document.getElementById('a').href = '" + b + "'; }, true);";
+    const QByteArray againToA
+        = "window.rowDone = false; document.getElementById('a').addEventListener('click',"
+          " () => setTimeout(() => { location.href = '"
+        + a + "'; window.rowDone = true; }, 100));";
+    const QByteArray lateToA
+        = "window.rowDone = false; document.getElementById('a').addEventListener('click',"
+          " (e) => { e.preventDefault(); setTimeout(() => { location.href = '"
+        + a + "'; window.rowDone = true; }, " + QByteArray::number(handbook::ReaderClicks::kClickMs + 500)
+        + "); });";
+
     QTest::addRow("the reader clicks a web link") << linkPage(webLink(a), "") << "link" << toA;
     QTest::addRow("Enter on a focused web link") << linkPage(webLink(a), "") << "Enter" << toA;
     // The reader clicked it, so it is the reader's link: what shows is up to the page anyway.
     QTest::addRow("a web link the reader cannot see")
         << linkPage(webLink(a, "opacity:0"), "") << "link" << toA;
-    QTest::addRow("an area of a picture map") << linkPage(
-        "<img usemap=\"#m\" width=\"200\" height=\"40\" src=\"own.txt\"><map name=\"m\">"
-        "<area shape=\"rect\" coords=\"0,0,200,40\" href=\""
-            + a + "\"></map>",
-        "") << "link" << toA;
+    QTest::addRow("an area of a picture map") << linkPage(pictureMap, "") << "link" << toA;
     // The page scheme's address of a web page stands for that page.
     QTest::addRow("a relative link of a page saved from the web")
         << linkPage(webLink("other.htm?q=1"), "", QStringLiteral("http://site.invalid/dir/links.htm"))
         << "link" << QList<QUrl> { QUrl(QStringLiteral("http://site.invalid/dir/other.htm?q=1")) };
-    QTest::addRow("no link; a capture-phase mouseup handler goes to the web") << linkPage("",
-        "addEventListener('mouseup', () => { location.href = '" + b
-            + "?' + encodeURIComponent(document.body.innerText); }, true);") << "text"
-                                                                              << none;
-    QTest::addRow("the reader's click on text makes the page click a web link") << linkPage(webLink(a),
-        "document.querySelector('p').addEventListener('click', () => document.getElementById('a').click());")
-                                                                                << "text" << none;
-    QTest::addRow("the page sends the click on a link to another address") << linkPage(webLink(a),
-        "document.getElementById('a').addEventListener('click', (e) => { e.preventDefault();"
-        " location.href = '"
-            + b + "'; });") << "link" << none;
+    QTest::addRow("no link; a capture-phase mouseup handler goes to the web")
+        << linkPage("", mouseupToWeb) << "text" << none;
+    QTest::addRow("the reader's click on text makes the page click a web link")
+        << linkPage(webLink(a), textClicksLink) << "text" << none;
+    QTest::addRow("the page sends the click on a link to another address")
+        << linkPage(webLink(a), clickToB) << "link" << none;
     // The address a link holds when the reader's click lands on it is the link's own: the page
     // could as well have written it into the link at load, so refusing it would protect nothing.
-    QTest::addRow("the page changes the link's address on mousedown") << linkPage(webLink(a),
-        "addEventListener('mousedown', () => { document.getElementById('a').href = '" + b + "'; }, true);")
-                                                                      << "link" << toB;
-    QTest::addRow("one click, a second navigation to the link's address") << linkPage(webLink(a),
-        "window.rowDone = false; document.getElementById('a').addEventListener('click', () =>"
-        " setTimeout(() => { location.href = '"
-            + a + "'; window.rowDone = true; }, 100));") << "link" << toA;
-    QTest::addRow("a navigation to the link's address long after the click") << linkPage(webLink(a),
-        "window.rowDone = false; document.getElementById('a').addEventListener('click', (e) => {"
-        " e.preventDefault(); setTimeout(() => { location.href = '"
-            + a + "'; window.rowDone = true; }, " + QByteArray::number(handbook::ReaderClicks::kClickMs + 500)
-            + "); });") << "link" << none;
+    QTest::addRow("the page changes the link's address on mousedown")
+        << linkPage(webLink(a), mousedownToB) << "link" << toB;
+    QTest::addRow("one click, a second navigation to the link's address")
+        << linkPage(webLink(a), againToA) << "link" << toA;
+    QTest::addRow("a navigation to the link's address long after the click")
+        << linkPage(webLink(a), lateToA) << "link" << none;
 }
 
 void tst_PageAttacks::readerLinks()

@@ -747,8 +747,9 @@ void tst_Reader::reloadsWithinAMinute_data()
         << QList<qint64> { 0, 1000, 2000, window } << QList<bool> { true, true, true, true };
     QTest::addRow("the first a millisecond less than a minute before")
         << QList<qint64> { 0, 1000, 2000, window - 1 } << QList<bool> { true, true, true, false };
-    QTest::addRow("a death without a reload counts for none") << QList<qint64> { 0, 1000, 2000, 3000,
-        window + 500 } << QList<bool> { true, true, true, false, true };
+    const QList<qint64> oneRefused { 0, 1000, 2000, 3000, window + 500 };
+    QTest::addRow("a death without a reload counts for none")
+        << oneRefused << QList<bool> { true, true, true, false, true };
 }
 
 void tst_Reader::reloadsWithinAMinute()
