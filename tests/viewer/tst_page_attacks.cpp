@@ -590,6 +590,10 @@ void tst_PageAttacks::readerLinks_data()
     const QByteArray pictureMap = "<img usemap=\"#m\" width=\"200\" height=\"40\" src=\"own.txt\">"
                                   "<map name=\"m\"><area shape=\"rect\" coords=\"0,0,200,40\" href=\""
         + a + "\"></map>";
+    const QByteArray frameLink
+        = "<iframe style=\"border:0;width:200px;height:40px\" srcdoc=\"<body style='margin:0'>"
+          "<a target='_top' style='display:block;width:200px;height:40px' href='"
+        + a + "'>link</a>\"></iframe>";
     const QByteArray mouseupToWeb = "addEventListener('mouseup', () => { location.href = '" + b
         + "?' + encodeURIComponent(document.body.innerText); }, true);";
     const QByteArray textClicksLink = "document.querySelector('p').addEventListener('click', () => "
@@ -619,6 +623,8 @@ void tst_PageAttacks::readerLinks_data()
     QTest::addRow("a relative link of a page saved from the web")
         << linkPage(webLink("other.htm?q=1"), "", QStringLiteral("http://site.invalid/dir/links.htm"))
         << "link" << QList<QUrl> { QUrl(QStringLiteral("http://site.invalid/dir/other.htm?q=1")) };
+    // The clicks the viewer notes are those on the page itself.
+    QTest::addRow("a link of a frame, for the whole page") << linkPage(frameLink, "") << "link" << none;
     QTest::addRow("no link; a capture-phase mouseup handler goes to the web")
         << linkPage("", mouseupToWeb) << "text" << none;
     QTest::addRow("the reader's click on text makes the page click a web link")
