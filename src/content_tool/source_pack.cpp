@@ -70,7 +70,7 @@ public:
         bool file = false;
     };
 
-    enum class Found { File, Missing, NotFile, ThroughLink };
+    enum class Found { File, Missing, Folder, NotRegular, ThroughLink };
     struct Lookup
     {
         Found found = Found::Missing;
@@ -89,13 +89,17 @@ public:
             if (entry->link)
                 return { Found::ThroughLink, {} };
             const QString relative = folder.isEmpty() ? entry->name : folder + u'/' + entry->name;
-            if (i + 1 == segments.size())
-                return entry->file ? Lookup { Found::File, relative } : Lookup { Found::NotFile, {} };
+            if (i + 1 == segments.size()) {
+                return { entry->file    ? Found::File
+                        : entry->folder ? Found::Folder
+                                        : Found::NotRegular,
+                    relative };
+            }
             if (!entry->folder)
                 return { Found::Missing, {} };
             folder = relative;
         }
-        return { Found::NotFile, {} };
+        return { Found::Folder, folder };
     }
 
     const QList<Entry> &entries(const QString &folder) { return listing(folder).entries; }
@@ -443,7 +447,8 @@ private:
                 return linkToArchive(raw);
             return {};
         case SourceTree::Found::Missing:
-        case SourceTree::Found::NotFile:
+        case SourceTree::Found::Folder:
+        case SourceTree::Found::NotRegular:
             break;
         }
         // A link written to the archive a source page becomes is fine as it is.
@@ -468,6 +473,11 @@ private:
         const SourceTree::Lookup found = m_packer.m_tree.find(resolved.segments);
         if (found.found == SourceTree::Found::ThroughLink) {
             add(Message::SourceThroughLink, value);
+            return {};
+        }
+        if (found.found == SourceTree::Found::NotRegular) {
+            // A FIFO or a device is never opened: it could keep the build waiting.
+            m_file.findings.append({ Message::NotRegularFile, sourcePath(found.relative), {} });
             return {};
         }
         if (found.found != SourceTree::Found::File) {

@@ -111,7 +111,12 @@ void scanCss(const QByteArray &bytes, qsizetype from, qsizetype to, bool decode,
         if (end <= start)
             return;
         const QByteArrayView raw(bytes.constData() + start, end - start);
-        out.append({ start, end - start, decode ? decodeEntities(raw) : raw.toByteArray(), Use::Shown });
+        QByteArray value = decode ? decodeEntities(raw) : raw.toByteArray();
+        // A style attribute quotes its url() with entities: url(&quot;a.png&quot;).
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+            && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        out.append({ start, end - start, value, Use::Shown });
     };
     while (i < to) {
         const char c = bytes.at(i);
