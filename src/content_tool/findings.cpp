@@ -26,13 +26,11 @@ struct MessageRow
 };
 
 constexpr QStringView kSaveTopicRu
-    = u"сохраните тему как HTML (в LibreOffice Writer: «Файл» → «Сохранить как», тип «Документ HTML») в "
-      u"папку source под этим именем с расширением .html и выполните «handbook-content pack»; или сохраните "
-      u"её как «веб-страницу в одном файле» (.mht) под этим именем";
+    = u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип «Документ HTML») в папку source под "
+      u"этим именем с расширением .html и выполните «handbook-content pack»";
 constexpr QStringView kSaveTopicEn
-    = u"save the topic as HTML (in LibreOffice Writer: File, Save As, type HTML Document) into the source "
-      u"folder under this name with the extension .html and run “handbook-content pack”; or save it as a "
-      u"single-file web page (.mht) under this name";
+    = u"save the topic as HTML (in LibreOffice Writer: Save As, type HTML Document) into the source folder under "
+      u"this name with the extension .html and run “handbook-content pack”";
 constexpr QStringView kSaveAgainRu
     = u"соберите страницу заново из её HTML в папке source командой «handbook-content pack» или сохраните "
       u"исходный документ заново как «веб-страницу в одном файле» (.mht)";
