@@ -25,12 +25,12 @@ struct MessageRow
     Texts english;
 };
 
-constexpr QStringView kSaveTopicRu
-    = u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип «Документ HTML») в папку source под "
-      u"этим именем с расширением .html и выполните «handbook-content pack»";
-constexpr QStringView kSaveTopicEn
-    = u"save the topic as HTML (in LibreOffice Writer: Save As, type HTML Document) into the source folder under "
-      u"this name with the extension .html and run “handbook-content pack”";
+constexpr QStringView kSaveTopicRu = u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип "
+                                     u"«Документ HTML») в папку source под "
+                                     u"этим именем с расширением .html и выполните «handbook-content pack»";
+constexpr QStringView kSaveTopicEn = u"save the topic as HTML (in LibreOffice Writer: Save As, type HTML "
+                                     u"Document) into the source folder under "
+                                     u"this name with the extension .html and run “handbook-content pack”";
 constexpr QStringView kSaveAgainRu
     = u"соберите страницу заново из её HTML в папке source командой «handbook-content pack» или сохраните "
       u"исходный документ заново как «веб-страницу в одном файле» (.mht)";

@@ -24,7 +24,7 @@ QByteArray writeMhtml(const QList<MhtmlPart> &parts)
 {
     QCryptographicHash digest(QCryptographicHash::Sha256);
     for (const MhtmlPart &part : parts) {
-        for (const QByteArray *field : { &part.contentType, &part.location, &part.body }) {
+        for (const QByteArray *field : { &part.contentType, &part.location, &part.contentId, &part.body }) {
             digest.addData(QByteArray::number(field->size()) + ':');
             digest.addData(*field);
         }
@@ -46,12 +46,21 @@ QByteArray writeMhtml(const QList<MhtmlPart> &parts)
         out += "--" + boundary + "\r\n";
         out += "Content-Type: " + part.contentType + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Location: " + part.location + "\r\n\r\n";
+        out += "Content-Location: " + part.location + "\r\n";
+        if (!part.contentId.isEmpty())
+            out += "Content-ID: <" + part.contentId + ">\r\n";
+        out += "\r\n";
         appendBase64(out, part.body);
         out += "\r\n";
     }
     out += "--" + boundary + "--\r\n";
     return out;
+}
+
+QByteArray contentIdOf(const QByteArray &location)
+{
+    return "part-" + QCryptographicHash::hash(location, QCryptographicHash::Sha256).toHex().left(24)
+        + "@handbook.invalid";
 }
 
 QByteArray mediaTypeOfName(const QString &name)

@@ -320,8 +320,9 @@ public:
                 *bytes = html(item, *bytes);
             else if (item.kind == Kind::Css)
                 *bytes = css(item, *bytes);
-            m_parts.append({ contentType(item, *bytes), item.location.toString(QUrl::FullyEncoded).toLatin1(),
-                std::move(*bytes) });
+            const QByteArray location = item.location.toString(QUrl::FullyEncoded).toLatin1();
+            m_parts.append({ contentType(item, *bytes), location,
+                i == 0 || m_copies ? QByteArray() : contentIdOf(location), std::move(*bytes) });
             m_relatives.append(item.relative);
         }
         if (m_copies) {
@@ -484,20 +485,24 @@ private:
             add(Message::SourceMissing, value);
             return {};
         }
-        if (!m_seen.contains(resolved.location)) {
+        // Each file once, at the place it has below source/, however the pages spell it.
+        const QUrl location = locationOf(found.relative);
+        const QByteArray key = location.toString(QUrl::FullyEncoded).toLatin1();
+        if (!m_seen.contains(key)) {
             if (m_queue.size() >= kMaxArchiveParts) {
                 add(Message::TooManyParts, QString::number(kMaxArchiveParts));
                 return {};
             }
-            m_seen.insert(resolved.location);
+            m_seen.insert(key);
             const Kind kind = frame || isPageName(found.relative)       ? Kind::Html
                 : found.relative.endsWith(u".css", Qt::CaseInsensitive) ? Kind::Css
                                                                         : Kind::Other;
-            // A copy keeps the name it has on disk; a part is found at the URL the page asks for.
-            const QUrl location = m_copies ? locationOf(found.relative)
-                                           : QUrl::fromEncoded(resolved.location, QUrl::StrictMode);
             m_queue.append({ found.relative, location, kind });
         }
+        // In an archive the page names its parts by Content-ID: the one way the engine's own
+        // loader shows them too.
+        if (!m_copies)
+            return "cid:" + contentIdOf(key);
         // The engine reads "pics\a.png" as "pics/a.png"; the viewer's rewriting does not.
         if (raw.contains('\\'))
             return QByteArray(raw).replace('\\', '/');

@@ -114,7 +114,8 @@ void TestContentTool::reportHasOneLinePerFinding_data()
                u"teoria/INDEX.HTML: ссылка «0.mht» ведёт на файл, которого нет — исправьте ссылку в исходном "
                u"документе или добавьте недостающий файл"_s,
                u"teoria/0.mht: нет страницы, которую открывает результат поиска по файлу poisk/0.txt — "
-               u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип «Документ HTML») в папку "
+               u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип «Документ HTML») в "
+               u"папку "
                u"source под этим именем с расширением .html и выполните «handbook-content pack»"_s,
                u"poisk/12.txt: текст в кодировке UTF-8, а не windows-1251: название покажется искажённым, и "
                u"поиск ничего в нём не найдёт — сохраните файл в кодировке windows-1251 («Кириллица (Windows)»)"_s,
