@@ -52,7 +52,7 @@ constexpr TextRow kTexts[] = {
         u"  handbook-content new ПАПКА [--force] [--lang ru|en]\n"
         u"      создаёт новый справочник: исходные страницы HTML в ПАПКА/source и собранный из них "
         u"справочник\n"
-        u"  handbook-content pack [ПАПКА] [--lang ru|en]\n"
+        u"  handbook-content pack [ПАПКА] [--json] [--lang ru|en]\n"
         u"      собирает веб-архивы (.mht) из страниц HTML папки source, затем индексные файлы\n",
         u"Usage:\n"
         u"  handbook-content check [FOLDER] [--json] [--lang ru|en]\n"
@@ -61,7 +61,7 @@ constexpr TextRow kTexts[] = {
         u"      builds the index files poisk/0.txt .. poisk/35.txt from the pages teoria/0.mht .. 35.mht\n"
         u"  handbook-content new FOLDER [--force] [--lang ru|en]\n"
         u"      makes a new handbook: HTML source pages in FOLDER/source and the handbook built from them\n"
-        u"  handbook-content pack [FOLDER] [--lang ru|en]\n"
+        u"  handbook-content pack [FOLDER] [--json] [--lang ru|en]\n"
         u"      builds the web archives (.mht) from the HTML pages of the source folder, then the index "
         u"files\n" },
     { Text::UnknownCommand, u"неизвестная команда «%1»", u"unknown command “%1”" },
@@ -145,6 +145,7 @@ public:
         const QStringList positional = m_parser.positionalArguments();
         if (positional.isEmpty() || positional.size() > 2)
             return usageError({});
+        m_json = m_parser.isSet(json);
         if (positional.first() == u"new") {
             if (positional.size() != 2)
                 return usageError({});
@@ -175,6 +176,24 @@ private:
             QStringLiteral("handbook-content: ")
                 + text(Text::UnreadableFolder, m_language).arg(QDir::toNativeSeparators(folder)));
         return kExitUnusable;
+    }
+
+    // A finding in the form asked for: a line for people, or a JSON object for scripts.
+    void say(const Finding &finding)
+    {
+        if (m_json) {
+            const QByteArray line = findingJson(finding, m_language) + '\n';
+            std::fwrite(line.constData(), 1, std::size_t(line.size()), m_output.out);
+        } else {
+            print(m_output.out, findingLine(finding, m_language));
+        }
+    }
+
+    // Progress and summaries: for people only.
+    void tell(const QString &line)
+    {
+        if (!m_json)
+            print(m_output.out, line);
     }
 
     int check(const QString &folder, bool json)
@@ -232,9 +251,9 @@ private:
                 ? Message::FileNotReplaced
                 : write.outcome == FolderWrite::Outcome::ThroughLink ? Message::FileLinkOnTheWay
                                                                      : Message::FileNotWritten;
-            print(m_output.out, findingLine({ message, file.path, { write.detail } }, m_language));
+            say({ message, file.path, { write.detail } });
         }
-        print(m_output.out, text(Text::SourcesWritten, m_language).arg(written));
+        tell(text(Text::SourcesWritten, m_language).arg(written));
         const int packed = pack(root);
         return errors > 0 && packed == kExitClean ? kExitFindings : packed;
     }
@@ -252,10 +271,10 @@ private:
                     line += text(Text::Copied, m_language);
                 else
                     line += text(Text::Written, m_language);
-                print(m_output.out, visibleText(line));
+                tell(visibleText(line));
             }
             for (const Finding &finding : file.findings)
-                print(m_output.out, findingLine(finding, m_language));
+                say(finding);
         });
         if (report.folder == PackReport::Folder::Unreadable)
             return unreadable(folder);
@@ -266,13 +285,12 @@ private:
             return kExitUnusable;
         }
         for (const Finding &finding : report.findings)
-            print(m_output.out, findingLine(finding, m_language));
-        print(m_output.out,
-            text(Text::PackSummary, m_language)
-                .arg(report.written)
-                .arg(report.failed)
-                .arg(report.copied)
-                .arg(report.errors));
+            say(finding);
+        tell(text(Text::PackSummary, m_language)
+                 .arg(report.written)
+                 .arg(report.failed)
+                 .arg(report.copied)
+                 .arg(report.errors));
         // The index files say what the pages hold: built from the pages just written, they
         // replace the ones before.
         const int indexed = index(folder, true);
@@ -295,19 +313,18 @@ private:
                     m_language);
                 if (result.dropped > 0)
                     line += QStringLiteral("; ") + text(Text::Dropped, m_language).arg(result.dropped);
-                print(m_output.out, line);
+                tell(line);
             }
             for (const Finding &finding : result.findings)
-                print(m_output.out, findingLine(finding, m_language));
+                say(finding);
         });
         if (!report.folderReadable)
             return unreadable(folder);
-        print(m_output.out,
-            text(Text::IndexSummary, m_language)
-                .arg(report.written)
-                .arg(report.kept)
-                .arg(report.failed)
-                .arg(report.dropped));
+        tell(text(Text::IndexSummary, m_language)
+                 .arg(report.written)
+                 .arg(report.kept)
+                 .arg(report.failed)
+                 .arg(report.dropped));
         return report.failed > 0 ? kExitFindings : kExitClean;
     }
 
@@ -315,6 +332,7 @@ private:
     const ToolOutput &m_output;
     QCommandLineParser m_parser;
     Language m_language = Language::Russian;
+    bool m_json = false;
 };
 
 } // namespace

@@ -179,9 +179,11 @@ Resolved resolve(const QUrl &base, const QString &value)
     const QString path = resolved.path(QUrl::FullyDecoded);
     if (resolved.scheme() != u"file" || !resolved.host().isEmpty() || !path.startsWith(kSourceBase))
         return { Resolved::Where::Outside, {}, {} };
+    // resolved() has taken out the dot segments, percent-encoded ones too; an empty name or a
+    // NUL names no file.
     const QStringList segments = path.mid(kSourceBase.size()).split(u'/');
     for (const QString &segment : segments) {
-        if (segment.isEmpty() || segment == u"." || segment == u".." || segment.contains(QChar(u'\0')))
+        if (segment.isEmpty() || segment.contains(QChar(u'\0')))
             return { Resolved::Where::Outside, {}, {} };
     }
     return { Resolved::Where::Inside, segments,
