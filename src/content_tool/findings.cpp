@@ -105,11 +105,11 @@ constexpr MessageRow kMessages[] = {
         { u"the file does not parse as a web archive (MHTML)", kSaveAgainEn } },
     { Message::PartNotInArchive, FindingKind::MissingPart,
         { u"рисунок или стиль «%1» не входит в веб-архив: страница покажется без него",
-            u"вставьте рисунок в документ заново и сохраните страницу ещё раз как веб-страницу в одном "
-            u"файле" },
+            u"положите рисунок в папку source рядом с исходной страницей и соберите её заново командой "
+            u"«handbook-content pack» (или сохраните страницу ещё раз как веб-страницу в одном файле)" },
         { u"the picture or style “%1” is not in the web archive: the page shows without it",
-            u"insert the picture into the document again and save the page again as a single-file web "
-            u"page" } },
+            u"put the picture into the source folder beside the source page and build it again with "
+            u"“handbook-content pack” (or save the page again as a single-file web page)" } },
     { Message::PictureMissing, FindingKind::MissingPart,
         { u"рисунок или стиль «%1» не найден рядом со страницей",
             u"положите файл рядом со страницей под этим именем (регистр букв важен) или исправьте ссылку" },
