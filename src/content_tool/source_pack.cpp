@@ -139,7 +139,7 @@ private:
             list.folded.insert(entry.name.toCaseFolded(), list.entries.size());
             list.entries.append(entry);
         }
-        return *m_listings.insert(folder, std::move(list));
+        return *m_listings.insert(folder, list);
     }
 
     QString m_root;
@@ -248,6 +248,9 @@ private:
                 walk(relative, depth + 1, pages);
             } else if (entry.file && isPageName(entry.name)) {
                 pages.append(relative);
+            } else if (!entry.folder && !entry.file && isPageName(entry.name)) {
+                // A FIFO or a device named as a page is never opened: it could keep the build waiting.
+                addReportFinding({ Message::NotRegularFile, sourcePath(relative), {} });
             }
         }
     }

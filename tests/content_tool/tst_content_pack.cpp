@@ -88,11 +88,17 @@ Run pack(const QString &root)
     return run;
 }
 
-int tool(const QStringList &arguments)
+int tool(const QStringList &arguments, QByteArray *printed = nullptr)
 {
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
     const int status = runContentTool(QStringList { u"handbook-content"_s } + arguments, { out, err, false });
+    if (printed) {
+        std::rewind(out);
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+            printed->append(buffer, qsizetype(got));
+    }
     std::fclose(out);
     std::fclose(err);
     return status;
@@ -135,6 +141,7 @@ private Q_SLOTS:
     void sourcesOfEachEditor();
     void badReferencesAreFindingsAndNotRead_data();
     void badReferencesAreFindingsAndNotRead();
+    void startPageStaysPlainWithItsFiles();
     void sameSourcesGiveTheSameBytes();
     void writesOnlyInsideTheFolder_data();
     void writesOnlyInsideTheFolder();
@@ -337,6 +344,28 @@ void TestContentPack::badReferencesAreFindingsAndNotRead_data()
         << Finding { Message::SourceTooLarge, u"source/teoria/huge.png"_s,
                { QString::number(kMaxSourceFile / (1024 * 1024)) } }
         << u"unreadable"_s << 1;
+    QString pictures;
+    for (int n = 0; n <= kMaxArchiveParts; ++n)
+        pictures += u"<img src=\"p%1.png\">"_s.arg(n);
+    QTest::addRow("more pictures than an archive holds") << pictures << Setup([](const QDir &root) {
+        for (int n = 0; n <= kMaxArchiveParts; ++n) {
+            if (!write(root.filePath(u"source/teoria/p%1.png"_s.arg(n)), QByteArray::number(n)))
+                return false;
+        }
+        return true;
+    }) << Finding { Message::TooManyParts, page, { QString::number(kMaxArchiveParts) } }
+                                                         << u"missing-part"_s << kMaxArchiveParts;
+    // Two pictures fill the archive all but a little; a third larger than that is too much.
+    QTest::addRow("pictures past the archive's bound")
+        << u"<img src=\"a.png\"><img src=\"b.png\"><img src=\"c.png\">"_s << Setup([](const QDir &root) {
+               QFile a(root.filePath(u"source/teoria/a.png"_s));
+               QFile b(root.filePath(u"source/teoria/b.png"_s));
+               return a.open(QIODevice::WriteOnly) && a.resize(kMaxSourceFile) && b.open(QIODevice::WriteOnly)
+                   && b.resize(kMaxArchiveBytes - kMaxSourceFile - 1000)
+                   && write(root.filePath(u"source/teoria/c.png"_s), QByteArray(1000, 'c'));
+           })
+        << Finding { Message::ArchiveTooLarge, page, { QString::number(kMaxArchiveBytes / (1024 * 1024)) } }
+        << u"unreadable"_s << 3;
 }
 
 void TestContentPack::badReferencesAreFindingsAndNotRead()
@@ -368,7 +397,36 @@ void TestContentPack::badReferencesAreFindingsAndNotRead()
     QCOMPARE(packed->parts, parts);
     for (const QByteArray &part : partsOf(path(u"teoria/7.mht"_s)))
         QVERIFY(!part.contains(kSecret));
-    QCOMPARE(tool({ u"pack"_s, m_root }), kExitFindings);
+    // The program says it in check's form, for scripts too.
+    QByteArray printed;
+    QCOMPARE(tool({ u"pack"_s, u"--json"_s, m_root }, &printed), kExitFindings);
+    QVERIFY2(printed.split('\n').contains(findingJson(expected, Language::Russian)), printed.constData());
+}
+
+void TestContentPack::startPageStaysPlainWithItsFiles()
+{
+    QVERIFY(writeNewSources(m_root));
+    const QByteArray logo = "\x89PNG the school's logo";
+    QVERIFY(write(path(u"source/teoria/Эмблема школы/logo.png"_s), logo));
+    QVERIFY(
+        write(path(u"source/teoria/start.css"_s), "body { background: url(\"Эмблема школы/logo.png\") }"));
+    QVERIFY(write(path(u"source/teoria/INDEX.HTML"_s),
+        u"<html><head><meta charset=utf-8><title>Старт</title><link rel=stylesheet href=start.css></head>"
+        "<body><img src=\"Эмблема школы/logo.png\"><a href=\"7.html#a\">7</a> <a href=\"00.html\">00</a>"
+        "</body></html>"_s.toUtf8()));
+
+    const Run run = pack(m_root);
+    QCOMPARE(run.findings(), QList<Finding>());
+    QCOMPARE(run.report.copied, 2);
+    const QByteArray start = readAll(path(u"teoria/INDEX.HTML"_s));
+    QVERIFY(start.startsWith("<html>"));
+    QVERIFY(start.contains("href=\"7.mht#a\""));
+    QVERIFY(start.contains("href=\"00.mht\""));
+    QCOMPARE(readAll(path(u"teoria/Эмблема школы/logo.png"_s)), logo);
+    QVERIFY(QFileInfo::exists(path(u"teoria/start.css"_s)));
+    // As the program shows it: its pictures beside it, its links leading to pages.
+    QCOMPARE(tool({ u"index"_s, m_root }), kExitClean);
+    QCOMPARE(checkContentFolder(m_root).findings, QList<Finding>());
 }
 
 void TestContentPack::sameSourcesGiveTheSameBytes()
@@ -458,6 +516,10 @@ void TestContentPack::foldersWithoutSources_data()
         << kExitFindings
         << QList<Finding> { { Message::SourceIsLink, u"source/teoria/5.html"_s, {} },
                { Message::SourceThroughLink, u"source/teoria/INDEX.HTML"_s, { u"5.html"_s } } };
+    QTest::addRow("a FIFO named as a source page") << Setup([](const QDir &root) {
+        return writeNewSources(root.path())
+            && ::mkfifo(QFile::encodeName(root.filePath(u"source/teoria/x.html"_s)).constData(), 0600) == 0;
+    }) << kExitFindings << QList<Finding> { { Message::NotRegularFile, u"source/teoria/x.html"_s, {} } };
     QTest::addRow("two pages that become one archive")
         << Setup([](const QDir &root) {
                return writeNewSources(root.path())
