@@ -248,6 +248,11 @@ constexpr MessageRow kMessages[] = {
         { u"файл не записан: %1", u"проверьте права на запись в папку справочника и место на диске" },
         { u"the file was not written: %1",
             u"check the write permissions of the content folder and the free space" } },
+    { Message::MoreFindings, FindingKind::MoreFindings,
+        { u"и ещё %1 ошибок в ссылках этой страницы: они не перечислены",
+            u"исправьте перечисленные и соберите снова" },
+        { u"and %1 more errors in this page's references, not listed",
+            u"fix those listed and build again" } },
 };
 
 constexpr bool rowsInOrder()
@@ -256,7 +261,7 @@ constexpr bool rowsInOrder()
         if (static_cast<std::size_t>(kMessages[i].message) != i)
             return false;
     }
-    return std::size(kMessages) == static_cast<std::size_t>(Message::FileNotWritten) + 1;
+    return std::size(kMessages) == static_cast<std::size_t>(Message::MoreFindings) + 1;
 }
 static_assert(rowsInOrder(), "one row per message, in the order of the enumeration");
 
@@ -334,6 +339,8 @@ QString kindName(FindingKind kind)
         return QStringLiteral("untitled-page");
     case FindingKind::CannotWrite:
         return QStringLiteral("cannot-write");
+    case FindingKind::MoreFindings:
+        return QStringLiteral("more-findings");
     }
     return {};
 }

@@ -51,6 +51,7 @@ enum class Message {
     FileNotReplaced,
     FileLinkOnTheWay, // %1: the folder on the way that is a link
     FileNotWritten, // %1: the system's reason
+    MoreFindings, // %1: how many more a page has that are not listed
 };
 
 enum class FindingKind {
@@ -66,6 +67,7 @@ enum class FindingKind {
     TitleDiffers,
     UntitledPage,
     CannotWrite,
+    MoreFindings,
 };
 
 // Errors make a command fail; hints are worth a look but the program works.

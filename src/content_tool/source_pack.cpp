@@ -358,6 +358,8 @@ private:
 
     void finishPage(bool written)
     {
+        if (m_unsaid > 0)
+            m_file.findings.append({ Message::MoreFindings, m_file.source, { QString::number(m_unsaid) } });
         m_file.written = written;
         m_packer.finish(m_file);
     }
@@ -365,8 +367,15 @@ private:
     void add(Message message, const QString &detail)
     {
         const Finding finding { message, m_file.source, { detail } };
-        if (!m_file.findings.contains(finding))
-            m_file.findings.append(finding);
+        // Each once, however often the page makes the reference; a set keeps that linear.
+        if (m_said.contains(finding))
+            return;
+        if (m_said.size() >= kMaxPageFindings) {
+            ++m_unsaid;
+            return;
+        }
+        m_said.insert(finding);
+        m_file.findings.append(finding);
     }
 
     std::optional<QByteArray> read(const Item &item, bool main)
@@ -507,7 +516,8 @@ private:
         // In an archive the page names its parts by Content-ID: the one way the engine's own
         // loader shows them too.
         if (!m_copies)
-            return "cid:" + contentIdOf(key);
+            return m_contentIds.contains(key) ? m_contentIds.value(key)
+                                              : *m_contentIds.insert(key, "cid:" + contentIdOf(key));
         // The engine reads "pics\a.png" as "pics/a.png"; the viewer's rewriting does not.
         if (raw.contains('\\'))
             return QByteArray(raw).replace('\\', '/');
@@ -520,6 +530,9 @@ private:
     PackedFile m_file;
     QList<Item> m_queue;
     QSet<QByteArray> m_seen;
+    QHash<QByteArray, QByteArray> m_contentIds; // location -> "cid:...", shared by every reference to it
+    QSet<Finding> m_said;
+    qint64 m_unsaid = 0; // findings past kMaxPageFindings; those alike are counted more than once
     QList<MhtmlPart> m_parts;
     QStringList m_relatives;
     qint64 m_total = 0;

@@ -141,6 +141,7 @@ private Q_SLOTS:
     void sourcesOfEachEditor();
     void badReferencesAreFindingsAndNotRead_data();
     void badReferencesAreFindingsAndNotRead();
+    void findingsOfAPageAreBounded();
     void startPageStaysPlainWithItsFiles();
     void sameSourcesGiveTheSameBytes();
     void writesOnlyInsideTheFolder_data();
@@ -401,6 +402,23 @@ void TestContentPack::badReferencesAreFindingsAndNotRead()
     QByteArray printed;
     QCOMPARE(tool({ u"pack"_s, u"--json"_s, m_root }, &printed), kExitFindings);
     QVERIFY2(printed.split('\n').contains(findingJson(expected, Language::Russian)), printed.constData());
+}
+
+void TestContentPack::findingsOfAPageAreBounded()
+{
+    QVERIFY(writeNewSources(m_root));
+    QByteArray body = "<html><body>";
+    for (int n = 0; n < 1000; ++n)
+        body += "<img src=\"same.png\">"; // one finding, however often
+    for (int n = 0; n < kMaxPageFindings + 4; ++n)
+        body += "<img src=\"m" + QByteArray::number(n) + ".png\">";
+    QVERIFY(write(path(u"source/teoria/7.html"_s), body + "</body></html>"));
+
+    const QList<Finding> findings = pack(m_root).findings();
+    QCOMPARE(findings.size(), kMaxPageFindings + 1);
+    QCOMPARE(
+        findings.first(), (Finding { Message::SourceMissing, u"source/teoria/7.html"_s, { u"same.png"_s } }));
+    QCOMPARE(findings.last(), (Finding { Message::MoreFindings, u"source/teoria/7.html"_s, { u"5"_s } }));
 }
 
 void TestContentPack::startPageStaysPlainWithItsFiles()
