@@ -97,7 +97,7 @@ constexpr TextRow kTexts[] = {
         u"the folder “%1” already holds a handbook (teoria, poisk, Spravka or source): --force writes the "
         u"new "
         u"source pages over it" },
-    { Text::CannotMake, u"папка «%1» не создаётся: %2", u"the folder “%1” cannot be made: %2" },
+    { Text::CannotMake, u"папка «%1» не создаётся", u"the folder “%1” cannot be made" },
     { Text::SourcesWritten, u"Исходных страниц и рисунков записано в source: %1.",
         u"Source pages and pictures written into source: %1." },
 };
@@ -227,7 +227,7 @@ private:
         if (!QDir().mkpath(root)) {
             print(m_output.err,
                 QStringLiteral("handbook-content: ")
-                    + text(Text::CannotMake, m_language).arg(QDir::toNativeSeparators(folder), QString()));
+                    + text(Text::CannotMake, m_language).arg(QDir::toNativeSeparators(folder)));
             return kExitUnusable;
         }
         if (!isReadableFolder(root))

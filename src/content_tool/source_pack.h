@@ -15,7 +15,7 @@ namespace handbook {
 // stays within one archive and the file being read.
 inline constexpr qint64 kMaxSourceFile = 32LL * 1024 * 1024;
 inline constexpr qint64 kMaxArchiveBytes = 64LL * 1024 * 1024;
-inline constexpr int kMaxArchiveParts = 300;
+inline constexpr int kMaxArchiveParts = 100;
 // A page's findings about its references past this many are counted, not listed.
 inline constexpr int kMaxPageFindings = 200;
 // Folders of source/ deeper than this are not looked into.
