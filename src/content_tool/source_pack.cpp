@@ -311,7 +311,7 @@ public:
 
     void run()
     {
-        m_queue.append({ m_page, locationOf(m_page), Kind::Html });
+        m_queue.append({ m_page, locationOf(m_page), Kind::Html, m_page });
         m_seen.insert(m_queue.first().location.toString(QUrl::FullyEncoded).toLatin1());
         for (qsizetype i = 0; i < m_queue.size(); ++i) {
             const Item item = m_queue.at(i);
@@ -328,7 +328,7 @@ public:
             const QByteArray location = item.location.toString(QUrl::FullyEncoded).toLatin1();
             m_parts.append({ contentType(item, *bytes), location,
                 i == 0 || m_copies ? QByteArray() : contentIdOf(location), std::move(*bytes) });
-            m_relatives.append(item.relative);
+            m_copyTargets.append(item.copy);
         }
         if (m_copies) {
             const bool written = m_packer.write(m_file.target, m_parts.first().body, m_file.findings);
@@ -336,8 +336,8 @@ public:
             for (qsizetype i = 1; i < m_parts.size(); ++i) {
                 PackedFile copy;
                 copy.kind = PackedFile::Kind::Copy;
-                copy.source = sourcePath(m_relatives.at(i));
-                copy.target = m_relatives.at(i);
+                copy.source = sourcePath(m_queue.at(i).relative);
+                copy.target = m_copyTargets.at(i);
                 copy.written = m_packer.write(copy.target, m_parts.at(i).body, copy.findings);
                 m_packer.finish(copy);
             }
@@ -351,9 +351,10 @@ private:
     enum class Kind { Html, Css, Other };
     struct Item
     {
-        QString relative;
+        QString relative; // the file below source/, as spelled on disk
         QUrl location;
         Kind kind;
+        QString copy; // where a file the start page shows is copied to: as the page spells it
     };
 
     void finishPage(bool written)
@@ -499,8 +500,11 @@ private:
             add(Message::SourceMissing, value);
             return {};
         }
-        // Each file once, at the place it has below source/, however the pages spell it.
-        const QUrl location = locationOf(found.relative);
+        // In an archive each file once, at the place it has below source/, however the pages
+        // spell it. Beside the plain start page a file is shown only at the name the page gives
+        // (the viewer shows it from a file: URL), so it is copied to that name.
+        const QString copy = resolved.segments.join(u'/');
+        const QUrl location = locationOf(m_copies ? copy : found.relative);
         const QByteArray key = location.toString(QUrl::FullyEncoded).toLatin1();
         if (!m_seen.contains(key)) {
             if (m_queue.size() >= kMaxArchiveParts) {
@@ -511,7 +515,7 @@ private:
             const Kind kind = frame || isPageName(found.relative)       ? Kind::Html
                 : found.relative.endsWith(u".css", Qt::CaseInsensitive) ? Kind::Css
                                                                         : Kind::Other;
-            m_queue.append({ found.relative, location, kind });
+            m_queue.append({ found.relative, location, kind, copy });
         }
         // In an archive the page names its parts by Content-ID: the one way the engine's own
         // loader shows them too.
@@ -534,7 +538,7 @@ private:
     QSet<Finding> m_said;
     qint64 m_unsaid = 0; // findings past kMaxPageFindings; those alike are counted more than once
     QList<MhtmlPart> m_parts;
-    QStringList m_relatives;
+    QStringList m_copyTargets;
     qint64 m_total = 0;
 };
 

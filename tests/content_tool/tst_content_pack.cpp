@@ -426,8 +426,9 @@ void TestContentPack::startPageStaysPlainWithItsFiles()
     QVERIFY(writeNewSources(m_root));
     const QByteArray logo = "\x89PNG the school's logo";
     QVERIFY(write(path(u"source/teoria/Эмблема школы/logo.png"_s), logo));
+    // Its style sheet names the logo in another case, as pages written on Windows do.
     QVERIFY(
-        write(path(u"source/teoria/start.css"_s), "body { background: url(\"Эмблема школы/logo.png\") }"));
+        write(path(u"source/teoria/start.css"_s), "body { background: url(\"эмблема школы/LOGO.png\") }"));
     QVERIFY(write(path(u"source/teoria/INDEX.HTML"_s),
         u"<html><head><meta charset=utf-8><title>Старт</title><link rel=stylesheet href=start.css></head>"
         "<body><img src=\"Эмблема школы/logo.png\"><a href=\"7.html#a\">7</a> <a href=\"00.html\">00</a>"
@@ -435,12 +436,13 @@ void TestContentPack::startPageStaysPlainWithItsFiles()
 
     const Run run = pack(m_root);
     QCOMPARE(run.findings(), QList<Finding>());
-    QCOMPARE(run.report.copied, 2);
+    QCOMPARE(run.report.copied, 3);
     const QByteArray start = readAll(path(u"teoria/INDEX.HTML"_s));
     QVERIFY(start.startsWith("<html>"));
     QVERIFY(start.contains("href=\"7.mht#a\""));
     QVERIFY(start.contains("href=\"00.mht\""));
     QCOMPARE(readAll(path(u"teoria/Эмблема школы/logo.png"_s)), logo);
+    QCOMPARE(readAll(path(u"teoria/эмблема школы/LOGO.png"_s)), logo);
     QVERIFY(QFileInfo::exists(path(u"teoria/start.css"_s)));
     // As the program shows it: its pictures beside it, its links leading to pages.
     QCOMPARE(tool({ u"index"_s, m_root }), kExitClean);
