@@ -88,9 +88,8 @@ constexpr TextRow kTexts[] = {
         u"handbook" },
     { Text::Packed, u"собран (частей: %1)", u"built (%1 parts)" },
     { Text::Copied, u"скопирован", u"copied" },
-    { Text::PackSummary,
-        u"Страниц собрано: %1, не собрано: %2, файлов при стартовой странице скопировано: %3. Ошибок: %4.",
-        u"Pages built: %1, not built: %2, files of the start page copied: %3. Errors: %4." },
+    { Text::PackSummary, u"Страниц собрано: %1, не собрано: %2, файлов скопировано: %3. Ошибок: %4.",
+        u"Pages built: %1, not built: %2, files copied: %3. Errors: %4." },
     { Text::HoldsContent,
         u"в папке «%1» уже есть справочник (teoria, poisk, Spravka или source): --force запишет новые "
         u"исходные страницы поверх",

@@ -255,6 +255,29 @@ private:
         }
     }
 
+    // A file a page links to that no page becomes (a handout, a large picture, an archive made
+    // elsewhere): copied once to its place in the content folder, where the link finds it.
+    void copyLinked(const QString &relative)
+    {
+        if (m_linked.contains(relative))
+            return;
+        m_linked.insert(relative);
+        PackedFile copy;
+        copy.kind = PackedFile::Kind::Copy;
+        copy.source = sourcePath(relative);
+        copy.target = relative;
+        ContentFileBytes file
+            = readContentFileWithin(m_sourceRoot + u'/' + relative, m_canonicalSource, kMaxSourceFile);
+        if (file.failure == ReadFailure::TooLarge)
+            copy.findings.append({ Message::SourceTooLarge, copy.source,
+                { QString::number(kMaxSourceFile / (1024 * 1024)) } });
+        else if (const std::optional<FileProblem> problem = fileProblem(file))
+            copy.findings.append(problem->finding(copy.source));
+        else
+            copy.written = write(relative, file.bytes, copy.findings);
+        finish(copy);
+    }
+
     void finish(PackedFile &file)
     {
         for (const Finding &finding : std::as_const(file.findings))
@@ -291,6 +314,7 @@ private:
     QString m_sourceRoot;
     QString m_canonicalSource;
     SourceTree m_tree;
+    QSet<QString> m_linked; // files copied for links
     const std::function<void(const PackedFile &)> &m_onFile;
     PackReport m_report;
 };
@@ -461,6 +485,8 @@ private:
         case SourceTree::Found::File:
             if (isPageName(found.relative) && !isStartPage(found.relative))
                 return linkToArchive(raw);
+            if (!isPageName(found.relative))
+                m_packer.copyLinked(found.relative);
             return {};
         case SourceTree::Found::Missing:
         case SourceTree::Found::Folder:

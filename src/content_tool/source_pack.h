@@ -43,7 +43,7 @@ struct PackReport
     int pages = 0; // source pages found
     int written = 0; // archives and start pages written
     int failed = 0; // pages not written
-    int copied = 0; // files the start page shows, copied beside it
+    int copied = 0; // files the start page shows and files pages link to, copied as they are
     int errors = 0; // error findings, of every file
     QList<Finding> findings; // those of no one file: links in source/, pages that clash
 };

@@ -270,6 +270,9 @@ void TestContentPack::sourcesOfEachEditor()
     const QString main = decodeServedText(QByteArray(), bodies.value(u"/handbook-source/teoria/"_s + page));
     for (const QString &link : links)
         QVERIFY2(main.contains(link), qPrintable(main));
+    // A file a page links to, no page itself, is where the link finds it.
+    for (const QString &file : QDir(kFixtures + u'/' + kind).entryList({ u"*.pdf"_s }, QDir::Files))
+        QCOMPARE(readAll(path(u"teoria/"_s + file)), readAll(teoria + u'/' + file));
     // The start page is plain HTML still, its links leading to the archives.
     const QString start = QString::fromUtf8(readAll(path(u"teoria/INDEX.HTML"_s)));
     QVERIFY(start.contains(u"href=\"1.mht\""_s));
