@@ -300,7 +300,6 @@ QList<SourceReference> htmlReferences(const QByteArray &html)
             }
             attributes.append(attribute);
         }
-        const qsizetype tagEnd = i;
         i = i < size ? i + 1 : size;
 
         for (const Attribute &attribute : attributes) {
@@ -331,7 +330,6 @@ QList<SourceReference> htmlReferences(const QByteArray &html)
             out.append(
                 { start, length, decodeEntities(QByteArrayView(html.constData() + start, length)), use });
         }
-        (void)tagEnd;
 
         // Raw text: nothing inside is a tag; a style block's url() are references.
         if (tag == "script" || tag == "style" || tag == "textarea" || tag == "title" || tag == "xmp") {

@@ -7,6 +7,7 @@
 #include "content_tool/page_file.h"
 #include "content_tool/program_files.h"
 #include "content_tool/source_pack.h"
+#include "content_tool/source_references.h"
 #include "core/paths.h"
 #include "support/content_folder.h"
 
@@ -134,6 +135,8 @@ private Q_SLOTS:
         m_root = m_dir->filePath(u"handbook"_s);
     }
 
+    void referencesAsTheEngineReadsThem_data();
+    void referencesAsTheEngineReadsThem();
     void newHandbookOpensWhole();
     void newRefusesAFolderWithContent_data();
     void newRefusesAFolderWithContent();
@@ -155,6 +158,63 @@ private:
     std::optional<QTemporaryDir> m_dir;
     QString m_root;
 };
+
+void TestContentPack::referencesAsTheEngineReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    // "shown:", "frame:" or "link:" and the value, entities decoded, in the order of the bytes.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("quoted, unquoted, upper case")
+        << QByteArray("<IMG SRC='a.png'><a HREF=b.html>b</a><link rel=stylesheet href=\"c.css\">")
+        << QStringList { u"shown:a.png"_s, u"link:b.html"_s, u"shown:c.css"_s };
+    QTest::addRow("entities in a value")
+        << QByteArray("<a href=\"p.html?a=1&amp;b=2\">x</a><div style=\"background:url(&quot;q.png&quot;)\">")
+        << QStringList { u"link:p.html?a=1&b=2"_s, u"shown:q.png"_s };
+    QTest::addRow("comments and scripts hide tags")
+        << QByteArray("<!-- <img src=no1.png> --><script>var s = '<img src=no2.png>';</script>"
+                      "<textarea><img src=no3.png></textarea><img src=yes.png>")
+        << QStringList { u"shown:yes.png"_s };
+    QTest::addRow("a style block's url() and @import, its comments skipped")
+        << QByteArray(
+               "<style>/* url(no.png) */ @import \"i.css\"; p { background: url( 'b g.png' ) }</style>")
+        << QStringList { u"shown:i.css"_s, u"shown:b g.png"_s };
+    QTest::addRow("frames, objects, backgrounds, srcset")
+        << QByteArray("<iframe src=f.html></iframe><object data=o.swf></object><td background=t.png>"
+                      "<img src=s.png srcset=\"s2.png 2x, s3.png 3x\">")
+        << QStringList { u"frame:f.html"_s, u"shown:o.swf"_s, u"shown:t.png"_s, u"shown:s.png"_s,
+               u"shown:s2.png"_s, u"shown:s3.png"_s };
+    QTest::addRow("attributes that name no file")
+        << QByteArray("<img data-src=x.png alt=\"src=y.png\"><div href=z.html><link rel=next href=n.html>")
+        << QStringList { u"link:n.html"_s };
+    QTest::addRow("broken markup ends without a hang")
+        << QByteArray("<img src=\"open.png") << QStringList { u"shown:open.png"_s };
+}
+
+void TestContentPack::referencesAsTheEngineReadsThem()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QStringList, expected);
+    const auto listed = [](const QList<SourceReference> &references) {
+        QStringList found;
+        for (const SourceReference &reference : references) {
+            const char *use = reference.use == SourceReference::Use::Shown ? "shown:"
+                : reference.use == SourceReference::Use::Frame             ? "frame:"
+                                                                           : "link:";
+            found << QString::fromLatin1(use) + QString::fromUtf8(reference.value);
+        }
+        return found;
+    };
+    const QList<SourceReference> references = htmlReferences(html);
+    QCOMPARE(listed(references), expected);
+    // Each is found where it is written: rewritten there, the page names the new value in its place.
+    const QByteArray rewritten
+        = replaceReferences(html, references, QList<QByteArray>(references.size(), "R.x"));
+    QStringList renamed = expected;
+    for (QString &reference : renamed)
+        reference = reference.section(u':', 0, 0) + u":R.x"_s;
+    QCOMPARE(listed(htmlReferences(rewritten)), renamed);
+}
 
 void TestContentPack::newHandbookOpensWhole()
 {
