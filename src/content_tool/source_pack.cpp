@@ -152,7 +152,6 @@ struct Resolved
     enum class Where { Ignored, Outside, Inside };
     Where where = Where::Ignored;
     QStringList segments; // below source/
-    QByteArray location; // the URL the engine asks the archive for
 };
 
 QUrl locationOf(const QString &relative)
@@ -172,22 +171,16 @@ Resolved resolve(const QUrl &base, const QString &value)
     written.replace(u'\\', u'/'); // as the engine reads a file URL
     const QUrl url(written, QUrl::TolerantMode);
     if (!url.isValid())
-        return { Resolved::Where::Outside, {}, {} };
+        return { Resolved::Where::Outside, {} };
     if (kNotFiles.contains(url.scheme().toLower()))
         return {};
     const QUrl resolved = base.resolved(url);
     const QString path = resolved.path(QUrl::FullyDecoded);
     if (resolved.scheme() != u"file" || !resolved.host().isEmpty() || !path.startsWith(kSourceBase))
-        return { Resolved::Where::Outside, {}, {} };
-    // resolved() has taken out the dot segments, percent-encoded ones too; an empty name or a
-    // NUL names no file.
-    const QStringList segments = path.mid(kSourceBase.size()).split(u'/');
-    for (const QString &segment : segments) {
-        if (segment.isEmpty() || segment.contains(QChar(u'\0')))
-            return { Resolved::Where::Outside, {}, {} };
-    }
-    return { Resolved::Where::Inside, segments,
-        resolved.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded).toLatin1() };
+        return { Resolved::Where::Outside, {} };
+    // resolved() has taken out the dot segments, percent-encoded ones too; "a//b" is "a/b", as
+    // the file system reads it.
+    return { Resolved::Where::Inside, path.mid(kSourceBase.size()).split(u'/', Qt::SkipEmptyParts) };
 }
 
 // A link's value with the page's suffix made the archive's: "7.html#a" -> "7.mht#a".

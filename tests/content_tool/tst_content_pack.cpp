@@ -389,6 +389,13 @@ void TestContentPack::badReferencesAreFindingsAndNotRead_data()
     QTest::addRow("a missing picture")
         << u"<img src=\"none.png\">"_s << nothing
         << Finding { Message::SourceMissing, page, { u"none.png"_s } } << u"missing-part"_s << 1;
+    QTest::addRow("a NUL written percent-encoded")
+        << u"<img src=\"real.png%00.txt\">"_s
+        << Setup([](const QDir &root) { return write(root.filePath(u"source/teoria/real.png"_s), kSecret); })
+        << Finding { Message::SourceMissing, page, { u"real.png%00.txt"_s } } << u"missing-part"_s << 1;
+    QTest::addRow("the source folder itself")
+        << u"<img src=\"../\">"_s << nothing << Finding { Message::SourceMissing, page, { u"../"_s } }
+        << u"missing-part"_s << 1;
     QTest::addRow("a folder named as a picture")
         << u"<img src=\"pics\">"_s
         << Setup([](const QDir &root) { return root.mkpath(u"source/teoria/pics"_s); })
