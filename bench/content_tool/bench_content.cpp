@@ -7,13 +7,18 @@
 //     The peak resident memory of the program's runs is printed too;
 //  3. the check of one web archive full of distinct links, half of them to files beside it and
 //     half to files that do not exist, at 10,000, 30,000 and 60,000 links and at 10 MB: the cost
-//     of a page should grow with its links, not with their square.
+//     of a page should grow with its links, not with their square;
+//  0. (first, so that the peak memory is its own) pack: over the sources `new` writes with the
+//     test fixtures of each editor added, and over 1,000 more source pages of about 20 KB with a
+//     64 KB picture each, the work alone and the whole program (pack and the index files).
 // It asserts nothing.
 
 #include "content_tool/content_check.h"
 #include "content_tool/index_builder.h"
+#include "content_tool/new_handbook.h"
 #include "content_tool/page_check.h"
 #include "content_tool/page_file.h"
+#include "content_tool/source_pack.h"
 #include "search/cp1251.h"
 
 #include <QCoreApplication>
@@ -275,6 +280,86 @@ void manyLinks()
     }
 }
 
+// The sources of a new handbook, the fixtures of each editor in place of some of its pages.
+void makeSources(const QString &root)
+{
+    for (const NewSourceFile &file : newHandbookSources())
+        writeFile(root + u'/' + file.path, file.bytes);
+    const QString teoria = root + u"/source/teoria"_s;
+    for (const QString &kind : { u"libreoffice"_s, u"windows1251"_s, u"utf8"_s, u"browser"_s }) {
+        const QString from = QStringLiteral(HANDBOOK_FIXTURE_DIR "/sources/") + kind;
+        for (const QString &page : QDir(from).entryList({ u"*.htm"_s, u"*.html"_s }, QDir::Files))
+            QFile::remove(teoria + u'/' + QFileInfo(page).completeBaseName() + u".html"_s);
+        copyTree(from, teoria);
+    }
+}
+
+// 1,000 more source pages in source/teoria/more, as a browser saves them: the page in windows-1251
+// and its picture in N_files/, each linked from the start page and chained to the next.
+void addSourcePages(const QString &root)
+{
+    QRandomGenerator random(20270103);
+    QList<QByteArray> words;
+    for (const QString &word :
+        u"погрузчик вилы груз мачта гидросистема насос тормоз рулевое управление "
+        u"оператор безопасность аккумулятор двигатель колесо подъем грузоподъемность"_s.split(u' '))
+        words.append(toWindows1251(word).value());
+    QByteArray picture(64 * 1024, '\0');
+    for (char &byte : picture)
+        byte = char(random.bounded(256));
+    QByteArray start = "<html><head><meta charset=utf-8><title>1000</title></head><body><ul>\r\n";
+    for (int n = 0; n < kPages; ++n) {
+        const QByteArray name = QByteArray::number(n);
+        const QByteArray title = toWindows1251(u"Тема %1"_s.arg(n)).value();
+        QByteArray html
+            = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"
+              "<title>"
+            + title + "</title></head><body><p><a href=\"../INDEX.HTML\">INDEX</a> | <a href=\""
+            + QByteArray::number((n + 1) % kPages) + ".html\">next</a></p><h1>" + title + "</h1><img src=\""
+            + name + "_files/image001.png\">\r\n";
+        while (html.size() < 20 * 1024) {
+            html += "<p>";
+            for (int w = 0; w < 40; ++w)
+                html += words.at(random.bounded(int(words.size()))) + ' ';
+            html += "</p>\r\n";
+        }
+        html += "</body></html>\r\n";
+        const QString more = root + u"/source/teoria/more/"_s;
+        writeFile(more + QString::fromLatin1(name) + u".html"_s, html);
+        picture[0] = char(n); // a picture of each page's own
+        writeFile(more + QString::fromLatin1(name) + u"_files/image001.png"_s, picture);
+        start += "<li><a href=\"more/" + name + ".html\">" + name + "</a></li>\r\n";
+    }
+    start += "</ul></body></html>\r\n";
+    writeFile(root + u"/source/teoria/INDEX.HTML"_s, start);
+}
+
+void packRow(const QString &root, int runs)
+{
+    PackReport report;
+    const double workMs = medianMs(runs, [&] { report = packSources(root, [](const PackedFile &) {}); });
+    const double runMs = programMs(runs, { u"pack"_s, root });
+    std::printf(
+        "   work alone, median of %d:     pack %8.1f ms (%d pages, %d written, %d errors), %.2f ms a page\n"
+        "   whole program, median of %d:  pack with the index files %8.1f ms\n",
+        runs, workMs, report.pages, report.written, report.errors, workMs / std::max(1, report.pages), runs,
+        runMs);
+}
+
+void pack()
+{
+    QTemporaryDir dir;
+    makeSources(dir.path());
+    std::printf("0. pack over the sources of a new handbook and the editors' fixtures (%.0f KB)\n",
+        double(treeBytes(dir.filePath(u"source"_s))) / 1024);
+    packRow(dir.path(), 10);
+    addSourcePages(dir.path());
+    std::printf("   the same with %d more source pages of 20 KB and a 64 KB picture each (%.1f MB)\n", kPages,
+        double(treeBytes(dir.filePath(u"source"_s))) / 1e6);
+    packRow(dir.path(), 3);
+    std::printf("   peak resident memory of any run of the program: %ld KB\n\n", childPeakKb());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -285,6 +370,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     // "--links" runs the third part alone.
     if (!arguments.contains(u"--links"_s)) {
+        pack();
         sample();
         largeFolder();
     }

@@ -25,14 +25,22 @@ struct MessageRow
     Texts english;
 };
 
-constexpr QStringView kSaveTopicRu
-    = u"сохраните тему из текстового редактора как «веб-страницу в одном файле» (.mht) под этим именем";
-constexpr QStringView kSaveTopicEn
-    = u"save the topic from the word processor as a single-file web page (.mht) under this name";
+constexpr QStringView kSaveTopicRu = u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип "
+                                     u"«Документ HTML») в папку source под "
+                                     u"этим именем с расширением .html и выполните «handbook-content pack»";
+constexpr QStringView kSaveTopicEn = u"save the topic as HTML (in LibreOffice Writer: Save As, type HTML "
+                                     u"Document) into the source folder under "
+                                     u"this name with the extension .html and run “handbook-content pack”";
 constexpr QStringView kSaveAgainRu
-    = u"откройте исходный документ и сохраните его заново как «веб-страницу в одном файле» (.mht)";
+    = u"соберите страницу заново из её HTML в папке source командой «handbook-content pack» или сохраните "
+      u"исходный документ заново как «веб-страницу в одном файле» (.mht)";
 constexpr QStringView kSaveAgainEn
-    = u"open the source document and save it again as a single-file web page (.mht)";
+    = u"build the page again from its HTML in the source folder with “handbook-content pack”, or save the "
+      u"source document again as a single-file web page (.mht)";
+constexpr QStringView kPutInSourceRu
+    = u"положите файл в папку source (рядом со страницей или ниже) и сошлитесь на него оттуда";
+constexpr QStringView kPutInSourceEn
+    = u"put the file into the source folder (beside the page or below it) and refer to it there";
 
 // One row per message, in the order of the enumeration.
 constexpr MessageRow kMessages[] = {
@@ -97,11 +105,11 @@ constexpr MessageRow kMessages[] = {
         { u"the file does not parse as a web archive (MHTML)", kSaveAgainEn } },
     { Message::PartNotInArchive, FindingKind::MissingPart,
         { u"рисунок или стиль «%1» не входит в веб-архив: страница покажется без него",
-            u"вставьте рисунок в документ заново и сохраните страницу ещё раз как веб-страницу в одном "
-            u"файле" },
+            u"положите рисунок в папку source рядом с исходной страницей и соберите её заново командой "
+            u"«handbook-content pack» (или сохраните страницу ещё раз как веб-страницу в одном файле)" },
         { u"the picture or style “%1” is not in the web archive: the page shows without it",
-            u"insert the picture into the document again and save the page again as a single-file web "
-            u"page" } },
+            u"put the picture into the source folder beside the source page and build it again with "
+            u"“handbook-content pack” (or save the page again as a single-file web page)" } },
     { Message::PictureMissing, FindingKind::MissingPart,
         { u"рисунок или стиль «%1» не найден рядом со страницей",
             u"положите файл рядом со страницей под этим именем (регистр букв важен) или исправьте ссылку" },
@@ -179,6 +187,72 @@ constexpr MessageRow kMessages[] = {
         { u"the index file was not written: the folder “%1” is a link, and the command writes through no "
           u"link, lest it write outside the content folder",
             u"put the folder itself in the link's place" } },
+    { Message::SourceLeadsOut, FindingKind::LeadsOut,
+        { u"ссылка «%1» ведёт за пределы папки source: этот файл не читается и в справочник не попадёт",
+            kPutInSourceRu },
+        { u"the reference “%1” leads out of the source folder: the file is not read and does not reach the "
+          u"handbook",
+            kPutInSourceEn } },
+    { Message::SourceThroughLink, FindingKind::LeadsOut,
+        { u"ссылка «%1» ведёт через символическую ссылку: такие файлы не читаются, копия папки унесёт ссылку "
+          u"без них",
+            u"положите на место ссылки сам файл или папку" },
+        { u"the reference “%1” goes through a symbolic link: such files are not read, and a copy of the "
+          u"folder would carry the link without them",
+            u"put the file or folder itself in the link's place" } },
+    { Message::SourceMissing, FindingKind::MissingPart,
+        { u"рисунок, стиль или рамка «%1» не найдены в папке source: страница покажется без них",
+            u"положите файл под этим именем рядом со страницей или исправьте ссылку" },
+        { u"the picture, style or frame “%1” is not in the source folder: the page shows without it",
+            u"put the file beside the page under this name or correct the reference" } },
+    { Message::SourceIsLink, FindingKind::LeadsOut,
+        { u"это символическая ссылка: команда не читает через ссылки",
+            u"положите на место ссылки сам файл или папку" },
+        { u"this is a symbolic link: the command reads through no link",
+            u"put the file or folder itself in the link's place" } },
+    { Message::SourceTooLarge, FindingKind::Unreadable,
+        { u"файл больше %1 МБ: в веб-архив он не берётся",
+            u"уменьшите рисунок (или разделите страницу) и соберите справочник снова" },
+        { u"the file is larger than %1 MB: it is not taken into a web archive",
+            u"make the picture smaller (or split the page) and build again" } },
+    { Message::ArchiveTooLarge, FindingKind::Unreadable,
+        { u"веб-архив вышел бы больше %1 МБ: рисунки сверх этого в него не вошли",
+            u"уменьшите рисунки или разделите тему на несколько страниц" },
+        { u"the web archive would be larger than %1 MB: the pictures past that are left out",
+            u"make the pictures smaller or split the topic into several pages" } },
+    { Message::TooManyParts, FindingKind::MissingPart,
+        { u"страница показывает больше %1 файлов (рисунков, стилей, рамок): остальные в веб-архив не вошли",
+            u"разделите тему на несколько страниц" },
+        { u"the page shows more than %1 files (pictures, styles, frames): the rest are left out",
+            u"split the topic into several pages" } },
+    { Message::SourceClash, FindingKind::CannotWrite,
+        { u"из этой страницы и из «%1» получился бы один и тот же файл «%2»: собрана только первая",
+            u"переименуйте одну из страниц" },
+        { u"this page and “%1” would both become “%2”: only the first one is built",
+            u"rename one of the pages" } },
+    { Message::FileNotReplaced, FindingKind::CannotWrite,
+        { u"файл не заменён: на его месте ссылка или не обычный файл",
+            u"удалите его и запустите команду снова" },
+        { u"the file was not replaced: a link or no regular file stands in its place",
+            u"remove it and run the command again" } },
+    { Message::FileLinkOnTheWay, FindingKind::CannotWrite,
+        { u"файл не записан: папка «%1» — ссылка, а команда не пишет через ссылки, чтобы не записать файл "
+          u"вне "
+          u"папки справочника",
+            u"положите на место ссылки саму папку" },
+        { u"the file was not written: the folder “%1” is a link, and the command writes through no link, "
+          u"lest "
+          u"it write outside the content folder",
+            u"put the folder itself in the link's place" } },
+    { Message::FileNotWritten, FindingKind::CannotWrite,
+        { u"файл не записан: %1", u"проверьте права на запись в папку справочника и место на диске" },
+        { u"the file was not written: %1",
+            u"check the write permissions of the content folder and the free space" } },
+    { Message::MoreFindings, FindingKind::MoreFindings,
+        { u"и ещё %1 ошибок в ссылках этой страницы: они не перечислены",
+            u"исправьте перечисленные и соберите снова" },
+        { u"and %1 more errors in this page's references, not listed",
+            u"fix those listed and build again" } },
 };
 
 constexpr bool rowsInOrder()
@@ -187,7 +261,7 @@ constexpr bool rowsInOrder()
         if (static_cast<std::size_t>(kMessages[i].message) != i)
             return false;
     }
-    return std::size(kMessages) == static_cast<std::size_t>(Message::LinkOnTheWay) + 1;
+    return std::size(kMessages) == static_cast<std::size_t>(Message::MoreFindings) + 1;
 }
 static_assert(rowsInOrder(), "one row per message, in the order of the enumeration");
 
@@ -265,6 +339,8 @@ QString kindName(FindingKind kind)
         return QStringLiteral("untitled-page");
     case FindingKind::CannotWrite:
         return QStringLiteral("cannot-write");
+    case FindingKind::MoreFindings:
+        return QStringLiteral("more-findings");
     }
     return {};
 }

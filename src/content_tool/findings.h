@@ -39,6 +39,19 @@ enum class Message {
     NotReplaced, // the index command: an index file that is a link or no regular file
     CannotWrite, // the index command; %1: the system's reason
     LinkOnTheWay, // the index command; %1: the folder on the way that is a link
+    // The pack command, of a source page (%1: the reference as written) or of a file it writes.
+    SourceLeadsOut,
+    SourceThroughLink,
+    SourceMissing,
+    SourceIsLink, // a page or folder of source/ that is a link
+    SourceTooLarge, // %1: the bound in megabytes
+    ArchiveTooLarge, // %1: the bound in megabytes
+    TooManyParts, // %1: the bound
+    SourceClash, // %1: the source that made the file first, %2: the file
+    FileNotReplaced,
+    FileLinkOnTheWay, // %1: the folder on the way that is a link
+    FileNotWritten, // %1: the system's reason
+    MoreFindings, // %1: how many more a page has that are not listed
 };
 
 enum class FindingKind {
@@ -54,6 +67,7 @@ enum class FindingKind {
     TitleDiffers,
     UntitledPage,
     CannotWrite,
+    MoreFindings,
 };
 
 // Errors make a command fail; hints are worth a look but the program works.

@@ -114,8 +114,9 @@ void TestContentTool::reportHasOneLinePerFinding_data()
                u"teoria/INDEX.HTML: ссылка «0.mht» ведёт на файл, которого нет — исправьте ссылку в исходном "
                u"документе или добавьте недостающий файл"_s,
                u"teoria/0.mht: нет страницы, которую открывает результат поиска по файлу poisk/0.txt — "
-               u"сохраните тему из текстового редактора как «веб-страницу в одном файле» (.mht) под этим "
-               u"именем"_s,
+               u"сохраните тему как HTML (в LibreOffice Writer: «Сохранить как», тип «Документ HTML») в "
+               u"папку "
+               u"source под этим именем с расширением .html и выполните «handbook-content pack»"_s,
                u"poisk/12.txt: текст в кодировке UTF-8, а не windows-1251: название покажется искажённым, и "
                u"поиск ничего в нём не найдёт — сохраните файл в кодировке windows-1251 («Кириллица (Windows)»)"_s,
                u"Проверено страниц: 45, индексных файлов: 36. Ошибок: 3, замечаний: 0."_s,
@@ -127,7 +128,8 @@ void TestContentTool::reportHasOneLinePerFinding_data()
                u"in "
                u"the source document or add the missing file"_s,
                u"teoria/0.mht: the page that a search hit in poisk/0.txt opens is missing — save the topic "
-               u"from the word processor as a single-file web page (.mht) under this name"_s,
+               u"as HTML (in LibreOffice Writer: Save As, type HTML Document) into the source folder under "
+               u"this name with the extension .html and run “handbook-content pack”"_s,
                u"poisk/12.txt: the text is UTF-8, not windows-1251: its title shows garbled and no search "
                u"finds anything in it — save the file in the windows-1251 (Cyrillic Windows) encoding"_s,
                u"Checked 45 pages and 36 index files. Errors: 3, hints: 0."_s,
@@ -224,8 +226,8 @@ void TestContentTool::folderDefaultsToTheWorkingDirectory()
     QCOMPARE(result.status, 1);
     QVERIFY(result.out.contains(
         u"Spravka/Poisk.mht: the help page “Поиск” is missing: the help contents open it — "
-        u"save the topic from the word processor as a single-file web page (.mht) under "
-        u"this name"_s));
+        u"save the topic as HTML (in LibreOffice Writer: Save As, type HTML Document) into the source folder "
+        u"under this name with the extension .html and run “handbook-content pack”"_s));
 }
 
 void TestContentTool::indexReportsWhatItDid()
@@ -239,7 +241,8 @@ void TestContentTool::indexReportsWhatItDid()
         QStringList({ u"[10/36] poisk/9.txt: not written"_s,
             u"teoria/9.mht: the page of the topic “1.3.3 Электромагнетизм” is missing: the contents open it "
             u"— "
-            u"save the topic from the word processor as a single-file web page (.mht) under this name"_s,
+            u"save the topic as HTML (in LibreOffice Writer: Save As, type HTML Document) into the source "
+            u"folder under this name with the extension .html and run “handbook-content pack”"_s,
             u"Index files written: 1, kept: 34, not written: 1. Characters dropped that windows-1251 cannot "
             u"hold: 0."_s }));
     QCOMPARE(result.status, 1);
