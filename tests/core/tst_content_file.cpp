@@ -1,4 +1,4 @@
-#include "archive/content_file.h"
+#include "core/content_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +62,8 @@ void tst_ContentFile::initTestCase()
     QVERIFY(QFile::link(path(QStringLiteral("page.mht")), path(QStringLiteral("inside/out.htm"))));
     QVERIFY(QFile::link(m_dir.path(), path(QStringLiteral("inside/up"))));
     QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("inside/fifo.htm"))).constData(), 0600) == 0);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("inside-old")));
+    QVERIFY(QFile::copy(path(QStringLiteral("page.mht")), path(QStringLiteral("inside-old/page.htm"))));
 }
 
 void tst_ContentFile::files_data()
@@ -154,6 +156,9 @@ void tst_ContentFile::within_data()
     QTest::addRow("dot segments out")
         << QStringLiteral("inside/sub/../../page.mht") << QStringLiteral("не удаётся открыть");
     QTest::addRow("a FIFO in the folder") << QStringLiteral("inside/fifo.htm") << QStringLiteral("канал");
+    // Its name begins with the folder's: only the folder and what lies below it count.
+    QTest::addRow("a sibling folder's file")
+        << QStringLiteral("inside-old/page.htm") << QStringLiteral("не удаётся открыть");
 }
 
 void tst_ContentFile::within()
