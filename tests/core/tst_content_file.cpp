@@ -159,14 +159,19 @@ void tst_ContentFile::within_data()
     // Its name begins with the folder's: only the folder and what lies below it count.
     QTest::addRow("a sibling folder's file")
         << QStringLiteral("inside-old/page.htm") << QStringLiteral("не удаётся открыть");
+    // No folder is no licence to read anywhere.
+    QTest::addRow("no folder named") << QStringLiteral("inside/page.htm")
+                                     << QStringLiteral("не удаётся открыть");
 }
 
 void tst_ContentFile::within()
 {
     QFETCH(QString, name);
     QFETCH(QString, error);
-    const ContentFileBytes read
-        = readContentFileWithin(path(name), QFileInfo(path(QStringLiteral("inside"))).canonicalFilePath());
+    const QString folder = QTest::currentDataTag() == QByteArrayView("no folder named")
+        ? QString()
+        : QFileInfo(path(QStringLiteral("inside"))).canonicalFilePath();
+    const ContentFileBytes read = readContentFileWithin(path(name), folder);
     if (error.isEmpty()) {
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(read.bytes.size(), 3000);
