@@ -1,6 +1,7 @@
 #include "support/error_log.h"
 #include "support/fixture_handbook.h"
 #include "support/main_window_fixture.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
 #include "support/viewer_parts.h"
 
@@ -70,6 +71,41 @@ private Q_SLOTS:
             clickButton(step.startsWith(u'4') ? ui.sBitBtn4 : ui.sBitBtn5);
             QTRY_COMPARE(view()->title(), step.mid(2));
         }
+        QCOMPARE(m_errors->messages(), QStringList());
+    }
+
+    void pagesThatLeadOutOfTheWorkingFolderAreNotShown()
+    {
+        m_errors.emplace();
+        const auto linkTo = [](const QString &target, const QString &name) {
+            return QFile::remove(name) && QFile::link(target, name);
+        };
+        const QString teoria = m_first.filePath(QStringLiteral("teoria/"));
+        const QString refused = QStringLiteral("Такой страницы нет в папках справочника.");
+        const auto body = [this] {
+            return fixture::runScript(view(), QStringLiteral("document.body.innerText")).toString();
+        };
+        // The reference page, a link to the other handbook's.
+        QVERIFY(
+            linkTo(m_second.filePath(QStringLiteral("teoria/00.mht")), teoria + QStringLiteral("00.mht")));
+        clickButton(m_form->ui().sBitBtn8);
+        QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
+        QVERIFY(view()->title() != QStringLiteral("reference B"));
+
+        // A topic page that is a link to another page of the folder opens that page.
+        QVERIFY(linkTo(teoria + QStringLiteral("20.mht"), teoria + QStringLiteral("19.mht")));
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sBitBtn1->click();
+        QTest::mouseClick(ui.sTreeView1->viewport(), Qt::LeftButton, {},
+            ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).topLeft() + QPoint(10, 5));
+        QTRY_COMPARE(view()->title(), QStringLiteral("page 20 A"));
+
+        // The start page, a link to the other handbook's, as the window opens.
+        QVERIFY(linkTo(
+            m_second.filePath(QStringLiteral("teoria/INDEX.HTML")), teoria + QStringLiteral("INDEX.HTML")));
+        QVERIFY(m_form.open(m_first.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
+        QVERIFY(view()->title() != QStringLiteral("start B"));
         QCOMPARE(m_errors->messages(), QStringList());
     }
 
