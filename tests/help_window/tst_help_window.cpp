@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QPrintDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -343,6 +344,11 @@ private Q_SLOTS:
     {
         // The start page a link to the other handbook's; Poisk a link to a page beside it.
         const QString help = m_first.filePath(QStringLiteral("Spravka/"));
+        // The folder serves the next tests too: the links go, init() writes the pages again.
+        const auto unlink = qScopeGuard([&help] {
+            QFile::remove(help + QStringLiteral("Index.mht"));
+            QFile::remove(help + QStringLiteral("Poisk.mht"));
+        });
         QVERIFY(QFile::remove(help + QStringLiteral("Index.mht")));
         QVERIFY(QFile::link(
             m_second.filePath(QStringLiteral("Spravka/Index.mht")), help + QStringLiteral("Index.mht")));

@@ -76,37 +76,38 @@ private Q_SLOTS:
 
     void pagesThatLeadOutOfTheWorkingFolderAreNotShown()
     {
-        m_errors.emplace();
+        // A folder of this test's own: its start and reference pages are links to the other
+        // handbook's, its page 19 a link to its page 20.
+        QTemporaryDir own;
+        QVERIFY(fixture::makeHandbook(own.path(), QStringLiteral("C")));
+        const QString teoria = own.filePath(QStringLiteral("teoria/"));
         const auto linkTo = [](const QString &target, const QString &name) {
             return QFile::remove(name) && QFile::link(target, name);
         };
-        const QString teoria = m_first.filePath(QStringLiteral("teoria/"));
+        for (const QString &name : { QStringLiteral("INDEX.HTML"), QStringLiteral("00.mht") })
+            QVERIFY(linkTo(m_second.filePath(QStringLiteral("teoria/") + name), teoria + name));
+        QVERIFY(linkTo(teoria + QStringLiteral("20.mht"), teoria + QStringLiteral("19.mht")));
         const QString refused = QStringLiteral("Такой страницы нет в папках справочника.");
         const auto body = [this] {
             return fixture::runScript(view(), QStringLiteral("document.body.innerText")).toString();
         };
-        // The reference page, a link to the other handbook's.
-        QVERIFY(
-            linkTo(m_second.filePath(QStringLiteral("teoria/00.mht")), teoria + QStringLiteral("00.mht")));
-        clickButton(m_form->ui().sBitBtn8);
-        QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
-        QVERIFY(view()->title() != QStringLiteral("reference B"));
 
-        // A topic page that is a link to another page of the folder opens that page.
-        QVERIFY(linkTo(teoria + QStringLiteral("20.mht"), teoria + QStringLiteral("19.mht")));
+        m_errors.emplace();
+        QVERIFY(m_form.open(own.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
+        QVERIFY(view()->title() != QStringLiteral("start B"));
+
         const Ui::TForm1 &ui = m_form->ui();
         ui.sBitBtn1->click();
         QTest::mouseClick(ui.sTreeView1->viewport(), Qt::LeftButton, {},
             ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).topLeft() + QPoint(10, 5));
-        QTRY_COMPARE(view()->title(), QStringLiteral("page 20 A"));
+        QTRY_COMPARE(view()->title(), QStringLiteral("page 20 C"));
 
-        // The start page, a link to the other handbook's, as the window opens.
-        QVERIFY(linkTo(
-            m_second.filePath(QStringLiteral("teoria/INDEX.HTML")), teoria + QStringLiteral("INDEX.HTML")));
-        QVERIFY(m_form.open(m_first.path()));
+        clickButton(ui.sBitBtn8);
         QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
-        QVERIFY(view()->title() != QStringLiteral("start B"));
+        QVERIFY(view()->title() != QStringLiteral("reference B"));
         QCOMPARE(m_errors->messages(), QStringList());
+        m_form.close(); // before its folder goes
     }
 
     void referencePageFollowsTheWorkingDirectory()
