@@ -1,6 +1,7 @@
 #include "content_tool/content_check.h"
 #include "content_tool/index_builder.h"
 #include "content_tool/page_file.h"
+#include "core/errors.h"
 #include "core/paths.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
@@ -82,15 +83,23 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
         while (it.hasNext()) {
             const QString typed = it.next().captured().replace(u'ё', u'е');
             QStringList pages;
-            searchIndexFiles(
-                &workingRoot, [&typed] { return typed; },
-                [&](const SearchHit &hit) { pages << hit.pagePath; });
+            try {
+                searchIndexFiles(
+                    &workingRoot, [&typed] { return typed; },
+                    [&](const SearchHit &hit) { pages << hit.pagePath; });
+            } catch (const HandbookError &error) {
+                QFAIL(qPrintable(error.message()));
+            }
             QVERIFY2(
                 pages.contains(path(u"teoria/%1.mht"_s.arg(n))), qPrintable(u"%1: %2"_s.arg(n).arg(typed)));
             ++searched;
         }
         // The result list shows the page's title.
-        QVERIFY(!FileContainsWord(path(u"poisk/%1.txt"_s.arg(n)), QByteArray()));
+        try {
+            QVERIFY(!FileContainsWord(path(u"poisk/%1.txt"_s.arg(n)), QByteArray()));
+        } catch (const HandbookError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
         QCOMPARE(fromWindows1251(FoundTitle), page.title());
     }
     QVERIFY(searched > 50);

@@ -305,8 +305,13 @@ void TestIndexSearch::makeIndexFiles()
 QList<SearchHit> TestIndexSearch::runSearch(const QString &word)
 {
     QList<SearchHit> hits;
-    searchIndexFiles(
-        &workingRoot, [&word] { return word; }, [&hits](const SearchHit &hit) { hits.append(hit); });
+    try {
+        searchIndexFiles(
+            &workingRoot, [&word] { return word; }, [&hits](const SearchHit &hit) { hits.append(hit); });
+    } catch (const HandbookError &error) {
+        // A row's failure, not the test program's end: no search of these rows raises.
+        hits.append({ error.message(), QString() });
+    }
     return hits;
 }
 
