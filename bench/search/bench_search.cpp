@@ -1,9 +1,11 @@
 // Prints how fast the word search runs and how much memory it takes:
 //  1. the 36 index files of the sample handbook (or 36 generated ones), warm cache;
 //  2. 10,000 generated index files of about 20 KB, against grep -F -l over the same files;
-//  3. peak resident memory while one very large index file is searched, in a child process.
+//  3. time and peak resident memory of searching a 4 MB index file, the largest the search
+//     reads, and of refusing a larger one, each in a child process.
 // It asserts nothing.
 
+#include "core/errors.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
 #include "search/word_search.h"
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -110,11 +111,14 @@ void sampleHandbook(TextMaker &maker)
         std::printf(
             "   files: 36 generated ones, 1.5-5 KB (no sample handbook in %s)\n", HANDBOOK_SAMPLE_DIR);
     }
+    // The search reads index files of the working folder only.
+    QDir::setCurrent(root);
     for (const QString &word : { u"насос"_s, u"штабелер"_s, u"лебедка"_s }) {
         int hits = 0;
         const auto search = [&] {
             hits = 0;
-            searchIndexFiles(root, word, [&hits](const SearchHit &) { ++hits; });
+            searchIndexFiles(
+                [&root] { return root; }, [&word] { return word; }, [&hits](const SearchHit &) { ++hits; });
         };
         search();
         const double ms = medianMs(300, search);
@@ -140,9 +144,10 @@ void manyFiles(TextMaker &maker)
         writeFile(paths.last(), text);
     }
     std::printf("   %.1f MB in all\n", double(total) / 1e6);
+    QDir::setCurrent(dir.path());
 
-    // The empty word reads each file's first chunk for its title and searches nothing: the cost
-    // of opening and reading alone.
+    // The empty word reads each file for its title and searches nothing: the cost of opening and
+    // reading alone.
     for (const QByteArray &word : { present, cp(u"лебедка"_s), cp(u"аа"_s), QByteArray() }) {
         int ours = 0;
         const auto searchOurs = [&] {
@@ -197,51 +202,54 @@ int measureOneFile(const QString &path, const QByteArray &word)
     const qint64 before = statusKb("VmHWM:");
     QElapsedTimer timer;
     timer.start();
-    const bool found = FileContainsWord(path, word);
+    const char *answer = "refused";
+    try {
+        answer = FileContainsWord(path, word) ? "yes" : "no";
+    } catch (const HandbookError &) { }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%d %.1f %lld %lld\n", found ? 1 : 0, ms, static_cast<long long>(before),
+    std::printf("%s %.3f %lld %lld\n", answer, ms, static_cast<long long>(before),
         static_cast<long long>(statusKb("VmHWM:")));
     return 0;
 }
 
-void largeFile(TextMaker &maker)
+void largeFiles(TextMaker &maker)
 {
     QTemporaryDir dir;
-    const bool roomy = QStorageInfo(dir.path()).bytesAvailable() > 4LL * 1024 * 1024 * 1024;
-    const qint64 size = roomy ? 1024LL * 1024 * 1024 : 256LL * 1024 * 1024;
-    std::printf("\n3. One index file of %lld MB%s, peak resident memory of a process that searches it\n",
-        static_cast<long long>(size >> 20), roomy ? "" : " (less than 4 GB free: 256 MB instead of 1 GB)");
-    const QString path = dir.filePath(u"huge.txt"_s);
-    {
-        const QByteArray block = maker.file(0, 1024 * 1024, QByteArray()).left(1024 * 1024);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        for (qint64 written = 0; written < size; written += block.size())
-            file.write(block);
-        file.write(cp(u"штабелер"_s));
-    }
+    std::printf("\n3. The largest index file the search reads (%lld MB) and a larger one, in a process "
+                "of its own each\n",
+        static_cast<long long>(kMaxIndexFileSize >> 20));
+    const QByteArray word = cp(u"штабелер"_s);
+    const QString largest = dir.filePath(u"largest.txt"_s);
+    QByteArray text = maker.file(0, kMaxIndexFileSize, QByteArray()).left(kMaxIndexFileSize - word.size());
+    writeFile(largest, text + word);
+    // Sparse: it claims a gigabyte and takes no room on disk.
+    const QString larger = dir.filePath(u"larger.txt"_s);
+    writeFile(larger, text.left(1024 * 1024));
+    if (!QFile(larger).resize(1024LL * 1024 * 1024))
+        qFatal("cannot grow %s", qPrintable(larger));
     struct Case
     {
         const char *label;
+        QString path;
         QByteArray word;
     };
-    const Case cases[] = { { "absent word", cp(u"лебедка"_s) }, { "word at the very end", cp(u"штабелер"_s) },
-        { "absent word with a line end", cp(u"лебедка"_s) + "\r\n" } };
+    const Case cases[] = { { "4 MB, absent word", largest, cp(u"лебедка"_s) },
+        { "4 MB, word at the very end", largest, word },
+        { "4 MB, absent word with a line end", largest, cp(u"лебедка"_s) + "\r\n" },
+        { "1 GB (sparse), refused", larger, word } };
     for (const Case &c : cases) {
         QProcess child;
+        child.setWorkingDirectory(dir.path());
         child.start(QCoreApplication::applicationFilePath(),
-            { u"--one-file"_s, path, QString::fromLatin1(c.word.toHex()) });
+            { u"--one-file"_s, c.path, QString::fromLatin1(c.word.toHex()) });
         child.waitForFinished(-1);
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
         if (figures.size() != 4) {
             std::printf("   %s: the child failed\n", c.label);
             continue;
         }
-        const double ms = figures[1].toDouble();
-        std::printf("   %-28s found=%-3s %8.1f ms (%5.0f MB/s)  peak RSS %lld KB before, %lld KB after\n",
-            c.label, figures[0] == "1" ? "yes" : "no", ms, double(size) / 1e3 / ms, figures[2].toLongLong(),
-            figures[3].toLongLong());
+        std::printf("   %-36s found=%-7s %8.3f ms  peak RSS %lld KB before, %lld KB after\n", c.label,
+            figures[0].constData(), figures[1].toDouble(), figures[2].toLongLong(), figures[3].toLongLong());
     }
 }
 
@@ -258,6 +266,6 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     manyFiles(maker);
     std::fflush(stdout);
-    largeFile(maker);
+    largeFiles(maker);
     return 0;
 }

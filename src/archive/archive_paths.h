@@ -18,10 +18,4 @@ QString localTarget(const QString &archivePath, const QString &mainFolder, const
 QString localTarget(
     const QString &archivePath, const QString &mainFolder, const QString &path, NameResolver &names);
 
-// Whether the file at an absolute path lies in the folder `root` or below it once every link on
-// the way is resolved. A file that does not exist counts by its folder, which must exist; so a
-// link to a missing page of the handbook stays a missing page, while ".." or a link that leads
-// out of the folder never does.
-bool liesWithin(const QString &path, const QString &root);
-
 } // namespace handbook

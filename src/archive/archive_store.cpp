@@ -1,10 +1,10 @@
 #include "archive/archive_store.h"
 
 #include "archive/archive_paths.h"
-#include "archive/content_file.h"
 #include "archive/mhtml_archive.h"
 #include "archive/scheme_names.h"
 #include "archive/served_archive.h"
+#include "core/content_file.h"
 #include "core/paths.h"
 
 #include <QCryptographicHash>

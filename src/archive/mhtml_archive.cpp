@@ -3,7 +3,7 @@
 
 #include "archive/mhtml_archive.h"
 
-#include "archive/content_file.h"
+#include "core/content_file.h"
 
 #include <algorithm>
 #include <cstring>

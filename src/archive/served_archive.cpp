@@ -1,7 +1,7 @@
 #include "archive/served_archive.h"
 
-#include "archive/content_file.h"
 #include "archive/mhtml_archive.h"
+#include "core/content_file.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

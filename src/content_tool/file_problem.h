@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/content_file.h"
 #include "content_tool/findings.h"
+#include "core/content_file.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "content_tool/folder_bounds.h"
 
-#include "archive/archive_paths.h"
+#include "core/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 
 #include "content_tool/folder_writer.h"
 
-#include "core/regular_file.h"
+#include "core/system_reason.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -50,7 +50,7 @@ private:
 
 FolderWrite failed(int error)
 {
-    return { FolderWrite::Outcome::Failed, RegularFile::systemReason(error) };
+    return { FolderWrite::Outcome::Failed, systemReason(error) };
 }
 
 bool writeAll(int fd, const QByteArray &bytes)

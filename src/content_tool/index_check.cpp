@@ -2,7 +2,6 @@
 
 #include "content_tool/file_problem.h"
 #include "content_tool/folder_bounds.h"
-#include "core/errors.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
 
@@ -103,9 +102,7 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath, cons
             return report;
         }
     }
-    IndexTextAnalyzer analyzer;
-    const ContentFileBytes read = readContentFile(
-        path, [&](QByteArrayView chunk) { analyzer.feed(chunk); }, {}, kMaxIndexFileSize);
+    const ContentFileBytes read = readContentFile(path, {}, kMaxIndexFileSize);
     if (read.failure == ReadFailure::TooLarge) {
         constexpr qint64 megabyte = 1024 * 1024;
         report.findings.append({ Message::IndexTooLarge, displayPath,
@@ -121,15 +118,10 @@ IndexReport checkIndexFile(const QString &path, const QString &displayPath, cons
         return report;
     }
 
-    // The title as the search reads it: the program's own reader, whatever the file holds.
-    QByteArray rawTitle;
-    try {
-        IndexScanner scanner;
-        rawTitle = scanIndexFile(path, QByteArrayView(), scanner).title;
-    } catch (const HandbookError &error) {
-        report.findings.append({ Message::CannotRead, displayPath, { error.message() } });
-        return report;
-    }
+    IndexTextAnalyzer analyzer;
+    analyzer.feed(read.bytes);
+    // The title as the search reads it, whatever the file holds.
+    const QByteArray rawTitle = matchIndexText(read.bytes, {}).title;
 
     const std::optional<Finding> encoding = analyzer.encodingProblem(displayPath);
     if (encoding)

@@ -78,4 +78,24 @@ QString NameResolver::resolve(const QString &absolutePath)
     return resolved;
 }
 
+bool liesWithin(const QString &path, const QString &root)
+{
+    QString folder = QFileInfo(root).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QFileInfo info(path);
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() && !info.isSymLink()) {
+        // Missing: its folder must lie within, and its name be a plain name.
+        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QString name = info.fileName();
+        if (parent.isEmpty() || name.isEmpty() || name == u"." || name == u"..")
+            return false;
+        canonical = parent + u'/' + name;
+    }
+    return canonical.startsWith(folder);
+}
+
 } // namespace handbook

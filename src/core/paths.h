@@ -24,6 +24,12 @@ QString contentPath(const QString &root, QStringView literal);
 // given, so a missing file stays a missing file.
 QString resolveIgnoringCase(const QString &absolutePath);
 
+// Whether the file at an absolute path lies in the folder `root` or below it once every link on
+// the way is resolved. A file that does not exist counts by its folder, which must exist; so a
+// link to a missing page of the handbook stays a missing page, while ".." or a link that leads
+// out of the folder never does.
+bool liesWithin(const QString &path, const QString &root);
+
 // resolveIgnoringCase() for many paths over folders that do not change meanwhile, such as one
 // check of a content folder: each folder is listed once, not once for every name looked for in it.
 class NameResolver final

@@ -14,7 +14,7 @@ public:
     explicit RegularFile(const QString &path);
     // As above, and the file opened must lie within `folder` (an absolute, canonical path), told
     // by the opened file itself: a name swapped for a link that leads out after any check by
-    // name opens nothing (EACCES).
+    // name opens nothing (EACCES), and neither does any name when `folder` is empty.
     RegularFile(const QString &path, const QString &folder);
     ~RegularFile();
     Q_DISABLE_COPY_MOVE(RegularFile)
@@ -30,11 +30,10 @@ public:
     // Fills at most `capacity` bytes: how many, 0 at the end, -1 on a failure (error() says why).
     qsizetype read(char *buffer, qsizetype capacity);
 
-    // The reason for an errno value in Russian, as the program's messages give it
-    // (core/system_reason.h).
-    static QString systemReason(int error);
-
 private:
+    // `folder` null: anywhere.
+    void open(const QString &path, const QString *folder);
+
     int m_fd = -1;
     int m_error = 0;
     qint64 m_size = 0;

@@ -9,12 +9,10 @@
 
 #include "core/regular_file.h"
 
-#include "core/system_reason.h"
-
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,13 +30,31 @@ int kindError(const struct stat &status)
     return S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
 }
 
+// Where the opened file is, not where its name led when it was looked at: the kernel's own path
+// of the descriptor, with no link in it; empty when there is none.
+QString openedPath(int fd)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || std::size_t(length) >= sizeof target || target[0] != '/')
+        return {};
+    return QFile::decodeName(QByteArray(target, qsizetype(length)));
+}
+
 } // namespace
 
 RegularFile::RegularFile(const QString &path)
-    : RegularFile(path, QString())
-{ }
+{
+    open(path, nullptr);
+}
 
 RegularFile::RegularFile(const QString &path, const QString &folder)
+{
+    open(path, &folder);
+}
+
+void RegularFile::open(const QString &path, const QString *folder)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0')) {
@@ -64,12 +80,9 @@ RegularFile::RegularFile(const QString &path, const QString &folder)
         m_error = errno;
     else
         m_error = kindError(status);
-    if (m_error == 0 && !folder.isEmpty()) {
-        // Where the opened file is, not where its name led when it was looked at.
-        const QString opened
-            = QFileInfo(QStringLiteral("/proc/self/fd/") + QString::number(fd)).canonicalFilePath();
-        const QString root = folder.endsWith(u'/') ? folder : folder + u'/';
-        if (opened.isEmpty() || !opened.startsWith(root))
+    if (m_error == 0 && folder) {
+        const QString root = folder->endsWith(u'/') ? *folder : *folder + u'/';
+        if (folder->isEmpty() || !openedPath(fd).startsWith(root))
             m_error = EACCES;
     }
     if (m_error != 0) {
@@ -99,11 +112,6 @@ qsizetype RegularFile::read(char *buffer, qsizetype capacity)
             return -1;
         }
     }
-}
-
-QString RegularFile::systemReason(int error)
-{
-    return handbook::systemReason(error);
 }
 
 } // namespace handbook

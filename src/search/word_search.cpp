@@ -16,12 +16,6 @@ QString indexedPageLiteral(int n)
     return QStringLiteral("\\teoria\\%1.mht").arg(n);
 }
 
-void searchIndexFiles(
-    const QString &root, const QString &word, const std::function<void(const SearchHit &hit)> &onHit)
-{
-    searchIndexFiles([&root] { return root; }, [&word] { return word; }, onHit);
-}
-
 void searchIndexFiles(const std::function<QString()> &currentRoot,
     const std::function<QString()> &currentWord, const std::function<void(const SearchHit &hit)> &onHit)
 {

@@ -21,15 +21,12 @@ struct SearchHit
     QString pagePath; // root + "\teoria\<n>.mht"
 };
 
-// Looks for `word` (the search field's text) in index files 0 to 35 under `root`, in that order,
-// and reports each file that holds it, as it is found. A word with a character Windows-1251
-// cannot hold is found nowhere, yet every file is still opened. The first file that cannot be
-// opened raises HandbookError and ends the search there; hits reported before it stand.
-void searchIndexFiles(
-    const QString &root, const QString &word, const std::function<void(const SearchHit &hit)> &onHit);
-
-// The same search as the search button runs it: the root and the word are read afresh for
-// every index file, so the paths always follow the current working directory.
+// Looks for the word (the search field's text) in index files 0 to 35 under the root, in that
+// order, and reports each file that holds it, as it is found. The root and the word are read
+// afresh for every index file, so the paths always follow the current working directory. A word
+// with a character Windows-1251 cannot hold is found nowhere, yet every file is still opened.
+// The first file that cannot be opened (FileContainsWord) raises HandbookError and ends the
+// search there; hits reported before it stand.
 void searchIndexFiles(const std::function<QString()> &currentRoot,
     const std::function<QString()> &currentWord, const std::function<void(const SearchHit &hit)> &onHit);
 

@@ -1,6 +1,5 @@
 #include "viewer/page_request_guard.h"
 
-#include "archive/archive_paths.h"
 #include "archive/archive_store.h"
 #include "archive/scheme_names.h"
 #include "core/paths.h"

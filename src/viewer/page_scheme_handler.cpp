@@ -1,9 +1,9 @@
 #include "viewer/page_scheme_handler.h"
 
 #include "archive/archive_store.h"
-#include "archive/content_file.h"
 #include "archive/scheme_names.h"
 #include "archive/served_archive.h"
+#include "core/content_file.h"
 #include "viewer/page_request_guard.h"
 
 #include <QBuffer>

@@ -49,15 +49,27 @@ PageServer::~PageServer()
 QUrl PageServer::urlFor(const QString &localPath)
 {
     const QString path = resolveIgnoringCase(QFileInfo(localPath).absoluteFilePath());
+    if (leadsOut(path))
+        return ArchiveStore::refusedUrl(QFileInfo(path).fileName());
     if (isArchiveName(path))
         return m_store.urlFor(path);
     return plainFileUrl(path);
 }
 
+bool PageServer::leadsOut(const QString &path)
+{
+    // Nothing at all there, not even a link, nor the folder that would hold it: a missing file,
+    // which the engine reports as such.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink() && !QFileInfo::exists(info.absolutePath()))
+        return false;
+    return !liesWithin(path, workingRoot());
+}
+
 QUrl PageServer::plainFileUrl(const QString &path)
 {
     // Served from the handler's own descriptor when it is a file of the handbook's folders; a
-    // folder, or a file elsewhere the reader asked for, is the engine's to open.
+    // folder or a missing file is the engine's to open.
     if (!liesWithin(path, workingRoot()) || !QFileInfo(path).isFile())
         return QUrl::fromLocalFile(path);
     QUrl url;

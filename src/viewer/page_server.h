@@ -25,9 +25,14 @@ public:
     ArchiveStore &store() { return m_store; }
 
     // The URL at which a view shows the file at a local path: an archive through the page
-    // scheme, any other file of the handbook's folders under the scheme's files host, anything
-    // else as a file URL.
+    // scheme, any other file of the handbook's folders under the scheme's files host, a folder
+    // or a missing file as a file URL. A path that leads out of the working folder (leadsOut)
+    // gets the viewer's page saying it is not in the handbook's folders.
     QUrl urlFor(const QString &localPath);
+    // Whether the file at an absolute path lies, with every link on the way resolved, outside
+    // the working folder (liesWithin); a path where nothing is, not even the folder that would
+    // hold it, is a missing file and leads nowhere.
+    static bool leadsOut(const QString &path);
     // The URL of a file that is no archive: plainFileUrl for an absolute, resolved path;
     // isPlainFileUrl for a URL of the files host.
     static QUrl plainFileUrl(const QString &path);

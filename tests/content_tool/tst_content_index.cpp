@@ -1,6 +1,8 @@
 #include "content_tool/content_check.h"
 #include "content_tool/index_builder.h"
 #include "content_tool/page_file.h"
+#include "core/errors.h"
+#include "core/paths.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
 #include "search/word_search.h"
@@ -8,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +68,10 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
     // Written whole and renamed: nothing but the index files is left in the folder.
     QCOMPARE(QDir(path(u"poisk"_s)).entryList(QDir::Files | QDir::Hidden).size(), kIndexFileCount);
 
+    // The search reads the index files of the working folder.
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_sample.root()));
+    const auto back = qScopeGuard([&saved] { QDir::setCurrent(saved); });
     // The word a reader types for each word of a heading: lower case, no "ё", letters only.
     const QRegularExpression word(u"[а-яё]+"_s);
     int searched = 0;
@@ -76,13 +83,23 @@ void TestContentIndex::searchFindsEveryHeadingWordInItsPage()
         while (it.hasNext()) {
             const QString typed = it.next().captured().replace(u'ё', u'е');
             QStringList pages;
-            searchIndexFiles(m_sample.root(), typed, [&](const SearchHit &hit) { pages << hit.pagePath; });
+            try {
+                searchIndexFiles(
+                    &workingRoot, [&typed] { return typed; },
+                    [&](const SearchHit &hit) { pages << hit.pagePath; });
+            } catch (const HandbookError &error) {
+                QFAIL(qPrintable(error.message()));
+            }
             QVERIFY2(
                 pages.contains(path(u"teoria/%1.mht"_s.arg(n))), qPrintable(u"%1: %2"_s.arg(n).arg(typed)));
             ++searched;
         }
         // The result list shows the page's title.
-        QVERIFY(!FileContainsWord(path(u"poisk/%1.txt"_s.arg(n)), QByteArray()));
+        try {
+            QVERIFY(!FileContainsWord(path(u"poisk/%1.txt"_s.arg(n)), QByteArray()));
+        } catch (const HandbookError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
         QCOMPARE(fromWindows1251(FoundTitle), page.title());
     }
     QVERIFY(searched > 50);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QPrintDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -337,6 +338,36 @@ private Q_SLOTS:
         QVERIFY(Form3->isVisible());
         QCOMPARE(m_errors->messages(), QStringList());
         QCOMPARE(mainView()->title(), QStringLiteral("start A"));
+    }
+
+    void helpPagesOpenOnlyWithinTheWorkingFolder()
+    {
+        // The start page a link to the other handbook's; Poisk a link to a page beside it.
+        const QString help = m_first.filePath(QStringLiteral("Spravka/"));
+        // The folder serves the next tests too: the links go, init() writes the pages again.
+        const auto unlink = qScopeGuard([&help] {
+            QFile::remove(help + QStringLiteral("Index.mht"));
+            QFile::remove(help + QStringLiteral("Poisk.mht"));
+        });
+        QVERIFY(QFile::remove(help + QStringLiteral("Index.mht")));
+        QVERIFY(QFile::link(
+            m_second.filePath(QStringLiteral("Spravka/Index.mht")), help + QStringLiteral("Index.mht")));
+        QVERIFY(QFile::remove(help + QStringLiteral("Poisk.mht")));
+        QVERIFY(QFile::link(help + QStringLiteral("GlavnOkno.mht"), help + QStringLiteral("Poisk.mht")));
+        delete Form3;
+        createHelpWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(m_helpLoaded->size(), 1, 20000);
+        const auto body = [] {
+            return fixture::runScript(helpView(), QStringLiteral("document.body.innerText")).toString();
+        };
+        QVERIFY2(body().contains(u"Такой страницы нет в папках справочника."), qPrintable(body()));
+        QVERIFY(!body().contains(title(QStringLiteral("Index.mht"), QStringLiteral("B"))));
+
+        showHelp();
+        expandHelpTree();
+        clickNode(2);
+        QTRY_COMPARE(helpView()->title(), title(QStringLiteral("GlavnOkno.mht"), QStringLiteral("A")));
+        QCOMPARE(m_errors->messages(), QStringList());
     }
 
 private:

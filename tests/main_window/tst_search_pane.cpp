@@ -120,15 +120,31 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(m_opened->last()).fileName(), found.at(target).section(u'|', 1));
     }
 
+    void unopenableIndexFileStopsTheSearch_data()
+    {
+        QTest::addColumn<bool>("linkedOut");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("missing") << false << QStringLiteral("Нет такого файла или каталога");
+        // The same file, outside the working folder: never read.
+        QTest::addRow("a link out of the working folder") << true << QStringLiteral("Отказано в доступе");
+    }
     void unopenableIndexFileStopsTheSearch()
     {
-        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("poisk/7.txt"))));
+        QFETCH(bool, linkedOut);
+        QFETCH(QString, reason);
+        const QString index = m_dir->filePath(QStringLiteral("poisk/7.txt"));
+        QTemporaryDir outside;
+        if (linkedOut) {
+            QVERIFY(QFile::rename(index, outside.filePath(QStringLiteral("7.txt"))));
+            QVERIFY(QFile::link(outside.filePath(QStringLiteral("7.txt")), index));
+        } else {
+            QVERIFY(QFile::remove(index));
+        }
         const Ui::TForm1 &ui = m_form->ui();
         ui.sEdit1->setText(QStringLiteral("насос"));
         QTest::mouseClick(ui.sBitBtn7, Qt::LeftButton);
         QCOMPARE(m_errors->messages(),
-            QStringList { QStringLiteral("Cannot open file \"%1\". Нет такого файла или каталога")
-                              .arg(m_dir->filePath(QStringLiteral("poisk/7.txt"))) });
+            QStringList { QStringLiteral("Cannot open file \"%1\". %2").arg(index, reason) });
         QCOMPARE(rows(ui).size(), 2); // 2.mht and 4.mht come before the missing file
         QCOMPARE(ui.sListBox2->count(), ui.sListBox1->count());
 

@@ -1,6 +1,7 @@
 #include "support/error_log.h"
 #include "support/fixture_handbook.h"
 #include "support/main_window_fixture.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
 #include "support/viewer_parts.h"
 
@@ -71,6 +72,42 @@ private Q_SLOTS:
             QTRY_COMPARE(view()->title(), step.mid(2));
         }
         QCOMPARE(m_errors->messages(), QStringList());
+    }
+
+    void pagesThatLeadOutOfTheWorkingFolderAreNotShown()
+    {
+        // A folder of this test's own: its start and reference pages are links to the other
+        // handbook's, its page 19 a link to its page 20.
+        QTemporaryDir own;
+        QVERIFY(fixture::makeHandbook(own.path(), QStringLiteral("C")));
+        const QString teoria = own.filePath(QStringLiteral("teoria/"));
+        const auto linkTo = [](const QString &target, const QString &name) {
+            return QFile::remove(name) && QFile::link(target, name);
+        };
+        for (const QString &name : { QStringLiteral("INDEX.HTML"), QStringLiteral("00.mht") })
+            QVERIFY(linkTo(m_second.filePath(QStringLiteral("teoria/") + name), teoria + name));
+        QVERIFY(linkTo(teoria + QStringLiteral("20.mht"), teoria + QStringLiteral("19.mht")));
+        const QString refused = QStringLiteral("Такой страницы нет в папках справочника.");
+        const auto body = [this] {
+            return fixture::runScript(view(), QStringLiteral("document.body.innerText")).toString();
+        };
+
+        m_errors.emplace();
+        QVERIFY(m_form.open(own.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
+        QVERIFY(view()->title() != QStringLiteral("start B"));
+
+        const Ui::TForm1 &ui = m_form->ui();
+        ui.sBitBtn1->click();
+        QTest::mouseClick(ui.sTreeView1->viewport(), Qt::LeftButton, {},
+            ui.sTreeView1->visualItemRect(ui.sTreeView1->nodeAt(23)).topLeft() + QPoint(10, 5));
+        QTRY_COMPARE(view()->title(), QStringLiteral("page 20 C"));
+
+        clickButton(ui.sBitBtn8);
+        QTRY_VERIFY_WITH_TIMEOUT(body().contains(refused), 20000);
+        QVERIFY(view()->title() != QStringLiteral("reference B"));
+        QCOMPARE(m_errors->messages(), QStringList());
+        m_form.close(); // before its folder goes
     }
 
     void referencePageFollowsTheWorkingDirectory()

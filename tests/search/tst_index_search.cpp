@@ -1,18 +1,20 @@
-// The scan of index files, FileContainsWord's errors, and the search over the 36 index files.
+// The match in index files, FileContainsWord's errors, and the search over the 36 index files.
 
 #include "core/errors.h"
+#include "core/paths.h"
 #include "search/cp1251.h"
 #include "search/index_file.h"
-#include "search/index_scanner.h"
 #include "search/word_search.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,23 @@ QString openError(const QString &path, const char *reason)
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromUtf8(reason));
 }
 
+// FileContainsWord's answer, or the message of the error it raised: an error where none was
+// expected fails the row, never the test program.
+struct Answer
+{
+    bool found = false;
+    QString error;
+};
+
+Answer contains(const QString &path, const QByteArray &word)
+{
+    try {
+        return { FileContainsWord(path, word), {} };
+    } catch (const HandbookError &error) {
+        return { false, error.message() };
+    }
+}
+
 } // namespace
 
 class TestIndexSearch final : public QObject
@@ -52,10 +71,10 @@ private Q_SLOTS:
 
     void fileContainsWord_data();
     void fileContainsWord();
-    void wordAcrossChunkBoundary_data();
-    void wordAcrossChunkBoundary();
     void unopenableFile_data();
     void unopenableFile();
+    void overLongWhileRead();
+    void linkWithinWorkingFolder();
 
     void search_data();
     void search();
@@ -68,6 +87,7 @@ private:
     QList<SearchHit> runSearch(const QString &word);
 
     std::optional<QTemporaryDir> m_dir;
+    QString m_saved = QDir::currentPath();
 };
 
 void TestIndexSearch::initTestCase()
@@ -78,8 +98,11 @@ void TestIndexSearch::initTestCase()
 
 void TestIndexSearch::init()
 {
+    QVERIFY(QDir::setCurrent(m_saved));
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
+    // The search reads index files of the working folder only.
+    QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
 void TestIndexSearch::encoding()
@@ -139,9 +162,9 @@ void TestIndexSearch::fileContainsWord_data()
     QTest::addRow("NUL is an ordinary byte")
         << QByteArray("T\r\na\0b", 6) << QByteArray("\0b", 2) << true << QByteArray("T");
 
-    const QByteArray longTitle(IndexScanner::kTitleLimit + 5000, 't');
+    const QByteArray longTitle(kTitleLimit + 5000, 't');
     QTest::addRow("first line cut at the title limit")
-        << longTitle + "\r\nword" << QByteArray("word") << true << longTitle.left(IndexScanner::kTitleLimit);
+        << longTitle + "\r\nword" << QByteArray("word") << true << longTitle.left(kTitleLimit);
     const QByteArray filler(kMaxIndexFileSize - 11, 'x');
     QTest::addRow("a file of the largest size is read to its end")
         << "Title\r\n" + filler + "word" << QByteArray("word") << true << QByteArray("Title");
@@ -158,79 +181,10 @@ void TestIndexSearch::fileContainsWord()
     writeFile(path, file);
 
     FoundTitle = "left over";
-    QCOMPARE(FileContainsWord(path, word), found);
+    const Answer answer = contains(path, word);
+    QCOMPARE(answer.error, QString());
+    QCOMPARE(answer.found, found);
     QCOMPARE(FoundTitle, title);
-
-    // The same answers with chunk boundaries at every possible place.
-    for (const std::size_t chunkSize : { 1, 2, 3, 7 }) {
-        IndexScanner scanner(chunkSize);
-        const ScanResult result = scanIndexFile(path, word, scanner);
-        QCOMPARE(result.found, found);
-        QCOMPARE(result.title, title);
-    }
-}
-
-namespace {
-
-// Hands out prepared pieces, one per read.
-class PieceSource final : public ChunkSource
-{
-public:
-    explicit PieceSource(QList<QByteArray> pieces)
-        : m_pieces(std::move(pieces))
-    { }
-
-    std::size_t read(char *buffer, std::size_t capacity) override
-    {
-        if (m_next == m_pieces.size())
-            return 0;
-        const QByteArray &piece = m_pieces.at(m_next++);
-        Q_ASSERT(std::size_t(piece.size()) <= capacity);
-        std::copy(piece.begin(), piece.end(), buffer);
-        return std::size_t(piece.size());
-    }
-
-private:
-    QList<QByteArray> m_pieces;
-    qsizetype m_next = 0;
-};
-
-} // namespace
-
-void TestIndexSearch::wordAcrossChunkBoundary_data()
-{
-    QTest::addColumn<QList<QByteArray>>("pieces");
-    QTest::addColumn<QByteArray>("word");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<QByteArray>("title");
-
-    QTest::addRow("word split over two reads")
-        << QList<QByteArray> { "Title\r\nxx" + cp(u"на"), cp(u"сос") + "xx" } << cp(u"насос") << true
-        << QByteArray("Title");
-    QTest::addRow("word split over three reads") << QList<QByteArray> { "T\r\n" + cp(u"н"), cp(u"асо"),
-        cp(u"с") } << cp(u"насос") << true << QByteArray("T");
-    QTest::addRow("near miss split over two reads")
-        << QList<QByteArray> { "T\r\n" + cp(u"нас"), cp(u"ол") } << cp(u"насос") << false << QByteArray("T");
-    QTest::addRow("CR at the end of a read, LF at the start of the next")
-        << QList<QByteArray> { "T\r", "\nx" } << QByteArray("T\r\nx\r\n") << true << QByteArray("T");
-    QTest::addRow("CR LF split over reads stays one line end")
-        << QList<QByteArray> { "T\r", "\nx" } << QByteArray("T\r\n\r\n") << false << QByteArray("T");
-    QTest::addRow("title split over reads")
-        << QList<QByteArray> { "Ti", "tl", "e\nbody" } << QByteArray("body") << true << QByteArray("Title");
-}
-
-void TestIndexSearch::wordAcrossChunkBoundary()
-{
-    QFETCH(QList<QByteArray>, pieces);
-    QFETCH(QByteArray, word);
-    QFETCH(bool, found);
-    QFETCH(QByteArray, title);
-
-    IndexScanner scanner(16);
-    PieceSource source(pieces);
-    const ScanResult result = scanner.scan(source, word);
-    QCOMPARE(result.found, found);
-    QCOMPARE(result.title, title);
 }
 
 void TestIndexSearch::unopenableFile_data()
@@ -251,6 +205,10 @@ void TestIndexSearch::unopenableFile_data()
     // Sparse: no room on disk, yet a scan to its end would keep the window waiting for seconds.
     QTest::addRow("16 GiB, sparse") << u"sparse"_s << tooLarge;
     QTest::addRow("one byte past the largest size") << u"past"_s << tooLarge;
+    // Told by the opened file, whatever the name looked like.
+    QTest::addRow("link out of the working folder") << u"link out"_s << u"Отказано в доступе"_s;
+    QTest::addRow("link to a sibling whose name begins with the working folder's")
+        << u"link to sibling"_s << u"Отказано в доступе"_s;
 }
 
 void TestIndexSearch::unopenableFile()
@@ -279,16 +237,51 @@ void TestIndexSearch::unopenableFile()
         writeFile(path, "Title\r\nword\r\n");
         QFile file(path);
         QVERIFY(file.resize(kind == u"sparse" ? 16LL << 30 : kMaxIndexFileSize + 1));
+    } else if (kind == u"link out" || kind == u"link to sibling") {
+        // The working folder is content/; the file lies beside it or in content-old/.
+        QDir dir(m_dir->path());
+        QVERIFY(dir.mkpath(u"content/poisk"_s) && dir.mkpath(u"content-old/poisk"_s));
+        const QString target
+            = m_dir->filePath(kind == u"link out" ? u"7.txt"_s : u"content-old/poisk/7.txt"_s);
+        writeFile(target, "Title\r\nword\r\n");
+        path = m_dir->filePath(u"content/poisk/7.txt"_s);
+        QVERIFY(QFile::link(target, path));
+        QVERIFY(QDir::setCurrent(m_dir->filePath(u"content"_s)));
     }
 
     FoundTitle = "kept";
-    try {
-        FileContainsWord(path, "word");
-        QFAIL("no error raised");
-    } catch (const HandbookError &error) {
-        QCOMPARE(error.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
-    }
+    QCOMPARE(contains(path, "word").error, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
     QCOMPARE(FoundTitle, QByteArray("kept"));
+}
+
+void TestIndexSearch::overLongWhileRead()
+{
+    // The process's own memory map reports a size of 0, whatever it holds: only the bound while
+    // reading can refuse it. 8,000 separate mappings make it hold about 6 MB.
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kPages = 8000;
+    void *pages = ::mmap(nullptr, kPage * kPages, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(pages != MAP_FAILED);
+    const auto unmap = qScopeGuard([pages] { ::munmap(pages, kPage * kPages); });
+    for (std::size_t i = 0; i < kPages; i += 2)
+        QCOMPARE(::mprotect(static_cast<char *>(pages) + i * kPage, kPage, PROT_NONE), 0);
+
+    QVERIFY(QDir::setCurrent(u"/proc/self"_s));
+    const QString path = QDir::current().filePath(u"smaps"_s);
+    QVERIFY(QFileInfo(path).size() == 0);
+    QCOMPARE(contains(path, "word").error,
+        openError(path, "Файл больше 4 МБ, а больше индексный файл быть не может."));
+}
+
+void TestIndexSearch::linkWithinWorkingFolder()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(u"kept"_s));
+    writeFile(m_dir->filePath(u"kept/1.txt"_s), "Title\r\nword\r\n");
+    QVERIFY(QFile::link(u"kept/1.txt"_s, m_dir->filePath(u"0.txt"_s)));
+    const Answer answer = contains(m_dir->filePath(u"0.txt"_s), "word");
+    QCOMPARE(answer.error, QString());
+    QVERIFY(answer.found);
+    QCOMPARE(FoundTitle, QByteArray("Title"));
 }
 
 void TestIndexSearch::makeIndexFiles()
@@ -312,7 +305,13 @@ void TestIndexSearch::makeIndexFiles()
 QList<SearchHit> TestIndexSearch::runSearch(const QString &word)
 {
     QList<SearchHit> hits;
-    searchIndexFiles(m_dir->path(), word, [&hits](const SearchHit &hit) { hits.append(hit); });
+    try {
+        searchIndexFiles(
+            &workingRoot, [&word] { return word; }, [&hits](const SearchHit &hit) { hits.append(hit); });
+    } catch (const HandbookError &error) {
+        // A row's failure, not the test program's end: no search of these rows raises.
+        hits.append({ error.message(), QString() });
+    }
     return hits;
 }
 
@@ -381,9 +380,10 @@ void TestIndexSearch::searchStopsAtFileThatCannotBeOpened()
 
     QList<int> reported;
     try {
-        searchIndexFiles(m_dir->path(), word, [&reported](const SearchHit &hit) {
-            reported.append(QFileInfo(hit.pagePath).baseName().toInt());
-        });
+        searchIndexFiles(
+            &workingRoot, [&word] { return word; },
+            [&reported](
+                const SearchHit &hit) { reported.append(QFileInfo(hit.pagePath).baseName().toInt()); });
         QFAIL("no error raised");
     } catch (const HandbookError &error) {
         QCOMPARE(error.message(), openError(missingPath, "Нет такого файла или каталога"));

@@ -1,4 +1,6 @@
 #include "archive/scheme_names.h"
+#include "core/content_files.h"
+#include "core/paths.h"
 #include "support/event_wait.h"
 #include "support/large_archive.h"
 #include "support/page_script.h"
@@ -14,6 +16,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +189,8 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void noFileOutsideArchive();
+    void programFilesStayInWorkingFolder_data();
+    void programFilesStayInWorkingFolder();
     void closeWhileOpening_data();
     void closeWhileOpening();
 
@@ -434,6 +439,67 @@ void tst_PageViewer::noFileOutsideArchive()
         QVERIFY2(!text.contains(u"root:") && !text.contains(u"TOPSECRET"),
             qPrintable(url + QStringLiteral(" -> ") + text));
     }
+}
+
+void tst_PageViewer::programFilesStayInWorkingFolder_data()
+{
+    QTest::addColumn<QString>("literal"); // the file the program opens, as it names it
+    QTest::addColumn<QString>("target"); // where that name is a link to, in the row's folder
+    QTest::addColumn<QString>("text"); // what the viewer shows
+
+    const QString refused = QStringLiteral("Такой страницы нет в папках справочника.");
+    QTest::addRow("start page, a link outside")
+        << handbook::kStartPage.toString() << QStringLiteral("outside/page.html") << refused;
+    QTest::addRow("reference page, a link outside")
+        << handbook::kReferencePage.toString() << QStringLiteral("outside/page.mht") << refused;
+    QTest::addRow("help page, a link outside")
+        << handbook::kHelpStartPage.toString() << QStringLiteral("outside/page.mht") << refused;
+    QTest::addRow("topic page, a link to a sibling whose name begins with the folder's")
+        << QStringLiteral("\\teoria\\1.mht") << QStringLiteral("content-old/page.mht") << refused;
+    QTest::addRow("start page, a link that stays inside")
+        << handbook::kStartPage.toString() << QStringLiteral("content/Spravka/page.html")
+        << QStringLiteral("PAGE-HTML");
+    QTest::addRow("reference page, a link that stays inside")
+        << handbook::kReferencePage.toString() << QStringLiteral("content/Spravka/page.mht")
+        << QStringLiteral("Второй раздел");
+}
+
+void tst_PageViewer::programFilesStayInWorkingFolder()
+{
+    QFETCH(QString, literal);
+    QFETCH(QString, target);
+    QFETCH(QString, text);
+
+    // content/ is the working folder; outside/ and content-old/ lie beside it, each with the
+    // same two pages.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QDir dir(root.path());
+    for (const QString &folder : { QStringLiteral("outside"), QStringLiteral("content-old"),
+             QStringLiteral("content/Spravka"), QStringLiteral("content/teoria") }) {
+        QVERIFY(dir.mkpath(folder));
+        const bool inside = folder.startsWith(u"content/");
+        if (folder == u"content/teoria")
+            continue;
+        QFile html(dir.filePath(folder + QStringLiteral("/page.html")));
+        QVERIFY(html.open(QIODevice::WriteOnly));
+        html.write(inside ? "<p>PAGE-HTML</p>" : "<p>OUTSIDE-SECRET</p>");
+        html.close();
+        QVERIFY(QFile::copy(
+            fixture(QStringLiteral("second.mht")), dir.filePath(folder + QStringLiteral("/page.mht"))));
+    }
+    QString name = literal.mid(1);
+    name.replace(u'\\', u'/');
+    QVERIFY(QFile::link(dir.filePath(target), dir.filePath(QStringLiteral("content/") + name)));
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("content"))));
+    const auto back = qScopeGuard([this] { QDir::setCurrent(m_dir.path()); });
+
+    QWebEngineView *view = ViewerParts::view(*m_viewer);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QVERIFY(m_viewer->Navigate(handbook::contentPath(handbook::workingRoot(), literal)).ok());
+    QVERIFY(finished.wait(kTimeout) || !finished.isEmpty());
+    QVERIFY2(showsText(view, text), qPrintable(bodyText(view)));
+    QVERIFY(!bodyText(view).contains(u"OUTSIDE-SECRET"));
 }
 
 void tst_PageViewer::closeWhileOpening_data()

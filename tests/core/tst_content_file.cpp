@@ -1,4 +1,4 @@
-#include "archive/content_file.h"
+#include "core/content_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +62,8 @@ void tst_ContentFile::initTestCase()
     QVERIFY(QFile::link(path(QStringLiteral("page.mht")), path(QStringLiteral("inside/out.htm"))));
     QVERIFY(QFile::link(m_dir.path(), path(QStringLiteral("inside/up"))));
     QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("inside/fifo.htm"))).constData(), 0600) == 0);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("inside-old")));
+    QVERIFY(QFile::copy(path(QStringLiteral("page.mht")), path(QStringLiteral("inside-old/page.htm"))));
 }
 
 void tst_ContentFile::files_data()
@@ -154,14 +156,22 @@ void tst_ContentFile::within_data()
     QTest::addRow("dot segments out")
         << QStringLiteral("inside/sub/../../page.mht") << QStringLiteral("не удаётся открыть");
     QTest::addRow("a FIFO in the folder") << QStringLiteral("inside/fifo.htm") << QStringLiteral("канал");
+    // Its name begins with the folder's: only the folder and what lies below it count.
+    QTest::addRow("a sibling folder's file")
+        << QStringLiteral("inside-old/page.htm") << QStringLiteral("не удаётся открыть");
+    // No folder is no licence to read anywhere.
+    QTest::addRow("no folder named") << QStringLiteral("inside/page.htm")
+                                     << QStringLiteral("не удаётся открыть");
 }
 
 void tst_ContentFile::within()
 {
     QFETCH(QString, name);
     QFETCH(QString, error);
-    const ContentFileBytes read
-        = readContentFileWithin(path(name), QFileInfo(path(QStringLiteral("inside"))).canonicalFilePath());
+    const QString folder = QTest::currentDataTag() == QByteArrayView("no folder named")
+        ? QString()
+        : QFileInfo(path(QStringLiteral("inside"))).canonicalFilePath();
+    const ContentFileBytes read = readContentFileWithin(path(name), folder);
     if (error.isEmpty()) {
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(read.bytes.size(), 3000);

@@ -1,4 +1,4 @@
-#include "archive/archive_paths.h"
+#include "core/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 using namespace handbook;
 
-class tst_ArchivePaths final : public QObject
+class tst_LiesWithin final : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_ArchivePaths::initTestCase()
+void tst_LiesWithin::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QDir dir(m_dir.path());
@@ -38,7 +38,7 @@ void tst_ArchivePaths::initTestCase()
         path(QStringLiteral("content/teoria/1.mht")), path(QStringLiteral("content-old/in.mht"))));
 }
 
-void tst_ArchivePaths::liesWithin_data()
+void tst_LiesWithin::liesWithin_data()
 {
     QTest::addColumn<QString>("file"); // relative to the test's folder
     QTest::addColumn<bool>("within"); // content/
@@ -56,12 +56,12 @@ void tst_ArchivePaths::liesWithin_data()
         << QStringLiteral("content/teoria/../../content-old/1.mht") << false;
 }
 
-void tst_ArchivePaths::liesWithin()
+void tst_LiesWithin::liesWithin()
 {
     QFETCH(QString, file);
     QFETCH(bool, within);
     QCOMPARE(handbook::liesWithin(path(file), path(QStringLiteral("content"))), within);
 }
 
-QTEST_GUILESS_MAIN(tst_ArchivePaths)
-#include "tst_archive_paths.moc"
+QTEST_GUILESS_MAIN(tst_LiesWithin)
+#include "tst_lies_within.moc"

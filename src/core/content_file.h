@@ -30,7 +30,7 @@ struct ContentFileBytes
 {
     QByteArray bytes; // empty when the bytes went to a consumer
     ReadFailure failure = ReadFailure::None;
-    int systemError = 0; // the errno value, for CannotOpen and CannotRead (core/system_reason.h)
+    int systemError = 0; // the errno value behind a failure to open or read (core/system_reason.h)
     qint64 size = 0; // bytes seen; for TooLarge, more than the limit
 
     bool ok() const { return failure == ReadFailure::None; }
@@ -51,7 +51,7 @@ ContentFileBytes readContentFile(
 
 // As readContentFile, and the file read must lie within `folder` (absolute and canonical), told
 // by the opened file: a name that leads out of it by a link, even one swapped in after a check
-// by name, is not read (CannotOpen).
+// by name, is not read (CannotOpen, EACCES); with an empty `folder` nothing is.
 ContentFileBytes readContentFileWithin(
     const QString &path, const QString &folder, qint64 limit = kMaxContentFile);
 

@@ -1,10 +1,11 @@
-#include "archive/content_file.h"
+#include "core/content_file.h"
 
 #include "core/regular_file.h"
 #include "core/system_reason.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace handbook {
 
@@ -27,23 +28,28 @@ ContentFileBytes openFailed(int error)
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return failed(ReadFailure::Missing);
+        return failed(ReadFailure::Missing, 0, error);
     case EISDIR:
-        return failed(ReadFailure::Folder);
+        return failed(ReadFailure::Folder, 0, error);
     case ENXIO:
-        return failed(ReadFailure::NotRegular);
+        return failed(ReadFailure::NotRegular, 0, error);
     default:
         return failed(ReadFailure::CannotOpen, 0, error);
     }
 }
 
-// The one loop of both readers: `space(done, want)` gives room for the next chunk, `take` is told
-// what arrived there.
+// The one loop of every reader: `space(size, done, want)` gives room for the next chunk, `take`
+// is told what arrived there. `folder` null: the file may lie anywhere.
 template <typename Space, typename Take>
-ContentFileBytes readBounded(const QString &path, const QString &folder, const std::stop_token &stop,
+ContentFileBytes readBounded(const QString &path, const QString *folder, const std::stop_token &stop,
     qint64 limit, Space space, Take take)
 {
-    RegularFile file(path, folder);
+    std::optional<RegularFile> opened;
+    if (folder)
+        opened.emplace(path, *folder);
+    else
+        opened.emplace(path);
+    RegularFile &file = *opened;
     if (!file.isOpen())
         return openFailed(file.error());
     if (file.size() > limit)
@@ -52,8 +58,11 @@ ContentFileBytes readBounded(const QString &path, const QString &folder, const s
     for (;;) {
         if (stop.stop_requested())
             return failed(ReadFailure::Stopped, done);
-        // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
-        const qint64 want = std::min(kChunk, limit + 1 - done);
+        // One byte past the limit tells a file of exactly `limit` bytes from a longer one; one
+        // past the size it reports, a file that ends there (most do) from one that goes on.
+        qint64 want = std::min(kChunk, limit + 1 - done);
+        if (done <= file.size())
+            want = std::min(want, file.size() + 1 - done);
         char *into = space(file.size(), done, want);
         const qsizetype got = file.read(into, static_cast<qsizetype>(want));
         if (got < 0)
@@ -64,6 +73,10 @@ ContentFileBytes readBounded(const QString &path, const QString &folder, const s
         if (got == 0)
             break;
         take(into, got);
+        // A short read that reaches the size the file reported is its end: the read that
+        // would only say so is saved.
+        if (got < want && done == file.size())
+            break;
     }
     ContentFileBytes read;
     read.size = done;
@@ -103,7 +116,7 @@ QString stoppedReason()
 namespace {
 
 ContentFileBytes readWhole(
-    const QString &path, const QString &folder, const std::stop_token &stop, qint64 limit)
+    const QString &path, const QString *folder, const std::stop_token &stop, qint64 limit)
 {
     QByteArray bytes;
     auto space = [&](qint64 size, qint64 done, qint64 want) {
@@ -125,12 +138,12 @@ ContentFileBytes readWhole(
 
 ContentFileBytes readContentFile(const QString &path, const std::stop_token &stop, qint64 limit)
 {
-    return readWhole(path, QString(), stop, limit);
+    return readWhole(path, nullptr, stop, limit);
 }
 
 ContentFileBytes readContentFileWithin(const QString &path, const QString &folder, qint64 limit)
 {
-    return readWhole(path, folder, {}, limit);
+    return readWhole(path, &folder, {}, limit);
 }
 
 ContentFileBytes readContentFile(const QString &path, const std::function<void(QByteArrayView)> &consume,
@@ -141,7 +154,7 @@ ContentFileBytes readContentFile(const QString &path, const std::function<void(Q
         chunk.resize(static_cast<qsizetype>(want));
         return chunk.data();
     };
-    return readBounded(path, QString(), stop, limit, space,
+    return readBounded(path, nullptr, stop, limit, space,
         [&](const char *data, qsizetype got) { consume(QByteArrayView(data, got)); });
 }
 
