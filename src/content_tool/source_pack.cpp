@@ -1,6 +1,6 @@
 #include "content_tool/source_pack.h"
 
-#include "archive/content_file.h"
+#include "core/content_file.h"
 #include "archive/served_archive.h"
 #include "content_tool/content_check.h"
 #include "content_tool/file_problem.h"
