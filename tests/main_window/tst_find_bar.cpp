@@ -38,12 +38,21 @@ bool putSkin(bool skinned)
     return !skinned || QFile::copy(QStringLiteral(HANDBOOK_WOOD_SKIN), skinInProgramFolder());
 }
 
-// How plainly something drawn stands out from what is behind it: `with` and `without` are the
-// same place drawn with and without it. Its colour is that of the changed pixel that differs most
-// from what was there; the figure is the contrast of that colour with the background of every
-// changed pixel, at the one where it is least. 0 when nothing is drawn.
-double inkContrast(const QImage &without, const QImage &with)
+// How plainly something drawn stands out from what is behind it, from the same place drawn
+// with and without it. Its colour is that of the changed pixel that differs most from what was
+// there; `ratio` is the contrast of that colour with the background of every changed pixel, at
+// the one where it is least (0 when nothing is drawn). `solid` counts the pixels that themselves
+// differ from their background by `least` or more, so that a thin, faint glyph does not count as
+// a plain one however dark its darkest pixel.
+struct Ink
 {
+    double ratio = 0;
+    int solid = 0;
+};
+
+Ink inkOf(const QImage &without, const QImage &with, double least)
+{
+    Ink result;
     double ink = -1;
     double strongest = 0;
     QList<double> behind;
@@ -52,20 +61,21 @@ double inkContrast(const QImage &without, const QImage &with)
             if (with.pixel(x, y) == without.pixel(x, y))
                 continue;
             const double back = contrast::luminance(without.pixelColor(x, y));
-            const double here = contrast::luminance(with.pixelColor(x, y));
+            const double here = contrast::ratio(contrast::luminance(with.pixelColor(x, y)), back);
             behind.append(back);
-            if (contrast::ratio(here, back) > strongest) {
-                strongest = contrast::ratio(here, back);
-                ink = here;
+            result.solid += here >= least ? 1 : 0;
+            if (here > strongest) {
+                strongest = here;
+                ink = contrast::luminance(with.pixelColor(x, y));
             }
         }
     }
     if (behind.isEmpty())
-        return 0;
-    double least = std::numeric_limits<double>::max();
+        return result;
+    result.ratio = std::numeric_limits<double>::max();
     for (double back : std::as_const(behind))
-        least = std::min(least, contrast::ratio(ink, back));
-    return least;
+        result.ratio = std::min(result.ratio, contrast::ratio(ink, back));
+    return result;
 }
 
 // A part of a window as it is drawn there, with whatever lies behind it.
@@ -75,9 +85,9 @@ QImage shot(QWidget *part)
     return window->grab(QRect(part->mapTo(window, QPoint(0, 0)), part->size())).toImage();
 }
 
-// The contrast of a part's text or mark: drawn, then at once without it (before the layout hears
+// The ink of a part's text or mark: drawn, then at once without it (before the layout hears
 // of the change, so nothing moves), then put back.
-double contrastOf(QWidget *part, bool hint)
+Ink contrastOf(QWidget *part, bool hint, double least)
 {
     if (auto *field = qobject_cast<QLineEdit *>(part)) {
         const QString placeholder = field->placeholderText();
@@ -87,17 +97,17 @@ double contrastOf(QWidget *part, bool hint)
         field->setPlaceholderText(QString());
         const QImage without = shot(field);
         field->setPlaceholderText(placeholder);
-        return inkContrast(without, with);
+        return inkOf(without, with, least);
     }
     if (auto *label = qobject_cast<QLabel *>(part)) {
         label->setText(QStringLiteral("1 из 4"));
         const QImage with = shot(label);
         label->clear();
-        return inkContrast(shot(label), with);
+        return inkOf(shot(label), with, least);
     }
     auto *button = qobject_cast<QToolButton *>(part);
     if (!button)
-        return 0;
+        return {};
     const QString text = button->text();
     const Qt::ArrowType arrow = button->arrowType();
     const QImage with = shot(button);
@@ -106,7 +116,7 @@ double contrastOf(QWidget *part, bool hint)
     const QImage without = shot(button);
     button->setText(text);
     button->setArrowType(arrow);
-    return inkContrast(without, with);
+    return inkOf(without, with, least);
 }
 
 } // namespace
@@ -252,10 +262,17 @@ private Q_SLOTS:
         auto *button = qobject_cast<QAbstractButton *>(widget);
         if (button)
             button->setChecked(checked);
-        const double ratio = contrastOf(widget, hint);
+        const Ink ink = contrastOf(widget, hint, least);
         if (button)
             button->setChecked(false);
-        QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        // A text is read by its colour; a mark must also be more than a thin line: some 4 x 4
+        // pixels of it at the contrast themselves.
+        const int solid = least < 4.5 ? 16 : 1;
+        QVERIFY2(ink.ratio >= least && ink.solid >= solid,
+            qPrintable(QStringLiteral("%1:1, %2 pixels at %3:1")
+                           .arg(ink.ratio, 0, 'f', 2)
+                           .arg(ink.solid)
+                           .arg(least)));
     }
 
     // The bar's field reads as well as the search pane's.
@@ -276,8 +293,9 @@ private Q_SLOTS:
         QLineEdit *search = m_main->ui().sEdit1;
         QVERIFY(fixture::waitUntil([&] { return search->isVisible() && search->width() > 100; }));
         search->clearFocus();
-        const double searchField = contrastOf(search, false);
-        const double findField = contrastOf(bar->findChild<QLineEdit *>(QStringLiteral("findField")), false);
+        const double searchField = contrastOf(search, false, 4.5).ratio;
+        const double findField
+            = contrastOf(bar->findChild<QLineEdit *>(QStringLiteral("findField")), false, 4.5).ratio;
         search->clear();
         QVERIFY2(searchField >= 4.5, qPrintable(QString::number(searchField)));
         QVERIFY2(findField >= searchField * 0.95,
@@ -329,7 +347,10 @@ private:
             return nullptr;
         // Measured without the focus: the field's cursor blinks.
         bar->findChild<QLineEdit *>(QStringLiteral("findField"))->clearFocus();
-        if (!fixture::waitUntil([&] { return placed(viewer); }))
+        // Laid out along the viewer's bottom edge (where exactly is standsAtTheBottom's concern).
+        if (!fixture::waitUntil([&] {
+                return bar->width() == viewer->width() && bar->geometry().bottom() == viewer->height() - 1;
+            }))
             return nullptr;
         return bar;
     }
