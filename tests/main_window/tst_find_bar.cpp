@@ -25,7 +25,10 @@
 
 namespace {
 
-using fixture::kTimeout;
+// A layout follows a change of size at once; the window system's answer to a resize takes a
+// moment. Short enough that a row whose bar never finds its place fails well within the test
+// function's own time limit.
+constexpr int kPlacing = 5000;
 
 QString skinInProgramFolder()
 {
@@ -169,7 +172,7 @@ private Q_SLOTS:
         QWidget *window = viewer->window();
         QVERIFY(pressInPage(viewer, QKeyCombination(Qt::ControlModifier, Qt::Key_F)));
         QVERIFY(ViewerParts::findBar(*viewer)->isVisible());
-        QVERIFY2(placed(viewer), qPrintable(placing(viewer)));
+        QVERIFY2(fixture::waitUntil([&] { return placed(viewer); }, kPlacing), qPrintable(placing(viewer)));
 
         const QSize normal = window->size();
         const Ui::TForm1 &ui = m_main->ui();
@@ -203,7 +206,7 @@ private Q_SLOTS:
                 QVERIFY(
                     fixture::waitUntil([&] { return qRound(view->zoomFactor() * 100) == (in ? 110 : 100); }));
             }
-            QVERIFY2(fixture::waitUntil([&] { return placed(viewer); }),
+            QVERIFY2(fixture::waitUntil([&] { return placed(viewer); }, kPlacing),
                 qPrintable(step + QStringLiteral(": ") + placing(viewer)));
             if (!help) {
                 // The viewer itself fills its part of the window, between the toolbar and the
