@@ -1,6 +1,7 @@
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "support/error_log.h"
+#include "support/event_wait.h"
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
 #include "support/page_script.h"
@@ -11,6 +12,7 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -295,6 +297,33 @@ private Q_SLOTS:
         QTRY_COMPARE(printParent, Form3);
         QCOMPARE(m_mainOpened->size(), 1); // the reference page only
         QCOMPARE(m_errors->messages(), QStringList());
+    }
+
+    // The sample's help page about the main window names every key the viewer's menu shows, as
+    // the menu writes it.
+    void mainWindowHelpNamesTheMenusKeys()
+    {
+        QSignalSpy loaded(helpView(), &QWebEngineView::loadFinished);
+        QVERIFY(Form3->ui()
+                    .WebBrowser1->Navigate(QStringLiteral(HANDBOOK_SAMPLE_DIR "/Spravka/GlavnOkno.mht"))
+                    .ok());
+        QVERIFY(loaded.wait(20000));
+        const QString text
+            = fixture::runScript(helpView(), QStringLiteral("document.body.innerText")).toString();
+        QVERIFY(text.contains(QStringLiteral("Главное окно")));
+
+        QTest::mouseClick(mainView()->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+        QVERIFY(fixture::waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QStringList keys;
+        for (const QAction *action : menu->actions()) {
+            if (!action->shortcut().isEmpty())
+                keys << action->shortcut().toString(QKeySequence::NativeText);
+        }
+        menu->close();
+        QCOMPARE(keys.size(), 7);
+        for (const QString &key : std::as_const(keys))
+            QVERIFY2(text.contains(key), qPrintable(key));
     }
 
     void badHelpPages_data()
