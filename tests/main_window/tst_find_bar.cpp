@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
