@@ -228,25 +228,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("part");
         QTest::addColumn<bool>("hint"); // the field's hint rather than a typed word
         QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("hovered"); // the mouse over it: a tool button shows its face
         QTest::addColumn<double>("least");
         for (const bool skinned : { false, true }) {
             for (const bool help : { false, true }) {
                 const QString where
                     = QStringLiteral("%1, %2").arg(QLatin1String(skinned ? "skinned" : "plain"),
                         QLatin1String(help ? "help window" : "main window"));
-                const auto row
-                    = [&](const char *name, const char *part, bool hint, bool checked, double least) {
-                          QTest::addRow("%s: %s", qPrintable(where), name)
-                              << skinned << help << QString::fromLatin1(part) << hint << checked << least;
-                      };
-                row("count", "findCount", false, false, 4.5);
-                row("typed word", "findField", false, false, 4.5);
-                row("field's hint", "findField", true, false, 4.5);
-                row("match case", "findMatchCase", false, false, 4.5);
-                row("match case, on", "findMatchCase", false, true, 4.5);
-                row("close mark", "findClose", false, false, 3.0);
-                row("previous mark", "findPrevious", false, false, 3.0);
-                row("next mark", "findNext", false, false, 3.0);
+                const auto row = [&](const char *name, const char *part, bool hint, bool checked,
+                                     bool hovered, double least) {
+                    QTest::addRow("%s: %s", qPrintable(where), name)
+                        << skinned << help << QString::fromLatin1(part) << hint << checked << hovered
+                        << least;
+                };
+                row("count", "findCount", false, false, false, 4.5);
+                row("typed word", "findField", false, false, false, 4.5);
+                row("field's hint", "findField", true, false, false, 4.5);
+                row("match case", "findMatchCase", false, false, false, 4.5);
+                row("match case, on", "findMatchCase", false, true, false, 4.5);
+                row("match case, under the mouse", "findMatchCase", false, false, true, 4.5);
+                row("close mark", "findClose", false, false, false, 3.0);
+                row("close mark, under the mouse", "findClose", false, false, true, 3.0);
+                row("previous mark", "findPrevious", false, false, false, 3.0);
+                row("next mark", "findNext", false, false, false, 3.0);
+                row("next mark, under the mouse", "findNext", false, false, true, 3.0);
             }
         }
     }
@@ -257,6 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, part);
         QFETCH(bool, hint);
         QFETCH(bool, checked);
+        QFETCH(bool, hovered);
         QFETCH(double, least);
         QVERIFY(openWindows(skinned));
         handbook::FindBar *bar = openBar(help ? m_help->ui().WebBrowser1 : m_main->ui().WebBrowser1);
@@ -264,11 +270,17 @@ private Q_SLOTS:
         auto *widget = bar->findChild<QWidget *>(part);
         QVERIFY(widget);
         auto *button = qobject_cast<QAbstractButton *>(widget);
-        if (button)
+        if (button) {
             button->setChecked(checked);
+            // As the toolkit marks a widget when the pointer enters it; the X pointer itself
+            // stays where it is, so nothing else on the display is hovered meanwhile.
+            button->setAttribute(Qt::WA_UnderMouse, hovered);
+        }
         const Ink ink = contrastOf(widget, hint, least);
-        if (button)
+        if (button) {
             button->setChecked(false);
+            button->setAttribute(Qt::WA_UnderMouse, false);
+        }
         // A text is read by its colour; a mark must also be more than a thin line: some 4 x 4
         // pixels of it at the contrast themselves.
         const int solid = least < 4.5 ? 16 : 1;
