@@ -299,9 +299,9 @@ private Q_SLOTS:
         QCOMPARE(m_errors->messages(), QStringList());
     }
 
-    // The sample's help page about the main window names every key the viewer's menu shows, as
-    // the menu writes it.
-    void mainWindowHelpNamesTheMenusKeys()
+    // The viewer's menu words Back and Forward as the toolbar's hints do, and the sample's help
+    // page about the main window names every key the menu shows, as the menu writes it.
+    void menuSpeaksAsToolbarAndHelp()
     {
         QSignalSpy loaded(helpView(), &QWebEngineView::loadFinished);
         QVERIFY(Form3->ui()
@@ -316,11 +316,15 @@ private Q_SLOTS:
         QVERIFY(fixture::waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QStringList keys;
+        QStringList texts;
         for (const QAction *action : menu->actions()) {
+            texts << action->text();
             if (!action->shortcut().isEmpty())
                 keys << action->shortcut().toString(QKeySequence::NativeText);
         }
         menu->close();
+        for (const QPushButton *button : { Form1->ui().sBitBtn4, Form1->ui().sBitBtn5 })
+            QVERIFY2(texts.contains(button->toolTip()), qPrintable(button->toolTip()));
         QCOMPARE(keys.size(), 7);
         for (const QString &key : std::as_const(keys))
             QVERIFY2(text.contains(key), qPrintable(key));
