@@ -44,7 +44,10 @@ def main(pid):
                 continue
             for j in range(app.childCount):
                 w = app.getChildAtIndex(j)
-                if w is not None and w.name == CAPTION and pyatspi.STATE_SHOWING in w.getState().getStates():
+                # The splash screen carries the same caption and comes first: the main window is
+                # the one with the toolbar.
+                if w is not None and w.name == CAPTION and pyatspi.STATE_SHOWING in w.getState().getStates() \
+                        and any(a.name == "Содержание" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON for a in walk(w)):
                     return w
         return None
 
@@ -52,9 +55,17 @@ def main(pid):
 
     # The window counts as showing from the start, while the splash screen still holds it back;
     # it is on screen once the X server has mapped it.
+    # The splash screen's X window has the same name: the main window is the mapped one of its size.
     def mapped():
-        info = subprocess.run(["xwininfo", "-name", CAPTION], capture_output=True, text=True, timeout=10)
-        return "Map State: IsViewable" in info.stdout
+        size = win.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", CAPTION],
+                               capture_output=True, text=True, timeout=10)
+        for wid in found.stdout.split():
+            info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True, timeout=10)
+            if "Map State: IsViewable" in info.stdout and f"Width: {size.width}" in info.stdout \
+                    and f"Height: {size.height}" in info.stdout:
+                return True
+        return False
 
     wait_for(mapped, 60, "the main window on screen")
 

@@ -113,8 +113,9 @@ QImage button(ButtonLook look, const QImage &wood)
         light = QColor(0xFF, 0xF2, 0xD0);
         break;
     case ButtonLook::Pressed:
+        // Dark enough all over for the light text of a pressed or checked button.
         top = QColor(0x7E, 0x4C, 0x22);
-        bottom = QColor(0xA0, 0x66, 0x32);
+        bottom = QColor(0x8A, 0x54, 0x28);
         std::swap(light, dark);
         light = QColor(0x4A, 0x2A, 0x0E);
         dark = QColor(0xC8, 0x92, 0x58);

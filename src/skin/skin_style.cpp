@@ -284,6 +284,16 @@ void SkinStyle::drawControl(
             return;
         }
     }
+    if (s && element == CE_ToolButtonLabel && (option->state & (State_MouseOver | State_Sunken | State_On))) {
+        // Over the button face a tool button shows (hovered, pressed, checked), its text takes the
+        // face's colour rather than that of the surface the button stands on.
+        if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            QStyleOptionToolButton copy = *tool;
+            copy.palette.setColor(QPalette::ButtonText, stateLook(m_skin->section(Button), option).textColor);
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+    }
     if (s && element == CE_PushButtonLabel) {
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             QStyleOptionButton copy = *button;

@@ -3,6 +3,8 @@
 #include "viewer/flow_layout.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
 
@@ -14,6 +16,28 @@ constexpr qsizetype kLongestPrefill = 100;
 // The field is no narrower than this beside the other controls; only a viewer narrower than it
 // squeezes it further (and then the field drops its hint, which its tooltip still gives).
 constexpr int kFieldPackingWidth = 80;
+
+// The field's hint in a solid colour a third of the way from its text to its background: the
+// toolkit's half-transparent text falls below 4.5:1 on a white field. Whatever gives the field
+// its colours (a style sheet, a skin) gives it a whole palette, so this follows each change.
+void showHintPlainly(QLineEdit *field)
+{
+    QPalette palette = field->palette();
+    const auto mix = [](int text, int base) { return (2 * text + base) / 3; };
+    bool changed = false;
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor text = palette.color(group, QPalette::Text);
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor hint(
+            mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue()));
+        if (palette.color(group, QPalette::PlaceholderText) != hint) {
+            palette.setColor(group, QPalette::PlaceholderText, hint);
+            changed = true;
+        }
+    }
+    if (changed)
+        field->setPalette(palette);
+}
 } // namespace
 
 FindBar::FindBar(QWebEngineView *view, QWidget *parent)
@@ -22,6 +46,7 @@ FindBar::FindBar(QWebEngineView *view, QWidget *parent)
 {
     m_ui.setupUi(this);
     m_placeholder = m_ui.findField->placeholderText();
+    showHintPlainly(m_ui.findField);
     auto *layout = new FlowLayout(this);
     layout->setContentsMargins(2, 3, 2, 3);
     layout->setSpacing(4);
@@ -106,6 +131,8 @@ void FindBar::dismiss()
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_ui.findField && event->type() == QEvent::PaletteChange)
+        showHintPlainly(m_ui.findField);
     if (watched == m_ui.findField && event->type() == QEvent::Resize) {
         const bool fits = m_ui.findField->width() >= kFieldPackingWidth;
         m_ui.findField->setPlaceholderText(fits ? m_placeholder : QString());

@@ -43,7 +43,9 @@ PageViewer::PageViewer(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    // The page takes all the height the find bar leaves; the bar stands at the bottom edge.
+    layout->addWidget(m_view, 1);
     // The viewer takes its place in the window's tab order (a widget without a focus policy
     // has none) and hands the focus on to the page.
     setFocusPolicy(Qt::StrongFocus);

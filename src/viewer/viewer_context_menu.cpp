@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineView>
@@ -34,15 +35,29 @@ QMenu *ViewerContextMenu::build()
     auto *menu = new QMenu(m_view);
     QWebEnginePage *page = m_view->page();
     const QWebEngineContextMenuRequest *request = m_view->lastContextMenuRequest();
-    const auto command = [this, menu](const QString &text, ViewerCommand command) {
-        return menu->addAction(text, this, [this, command] { Q_EMIT commandRequested(command); });
+    // Each command shows the key that does the same in the page, as menus show theirs. The key
+    // is only shown: in the page the viewer's own key handling carries it out.
+    const auto showKey = [](QAction *action, const QKeySequence &key) {
+        if (key.isEmpty())
+            return;
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+    };
+    const auto command = [this, menu, showKey](
+                             const QString &text, ViewerCommand command, const QKeySequence &key = {}) {
+        QAction *action = menu->addAction(text, this, [this, command] { Q_EMIT commandRequested(command); });
+        showKey(action, key);
+        return action;
     };
     // The engine's own actions, which keep their enabled state themselves, with our texts and
     // without the engine's icons.
-    const auto engine = [page, menu](const QString &text, QWebEnginePage::WebAction action) {
+    const auto engine = [page, menu, showKey](const QString &text, QWebEnginePage::WebAction action,
+                            const QKeySequence &key = {}) {
         QAction *own = page->action(action);
         own->setText(text);
         own->setIcon(QIcon());
+        showKey(own, key);
         menu->addAction(own);
     };
 
@@ -57,16 +72,20 @@ QMenu *ViewerContextMenu::build()
             ->setEnabled(!address.isEmpty());
         menu->addSeparator();
     }
-    engine(QStringLiteral("Назад"), QWebEnginePage::Back);
-    engine(QStringLiteral("Вперёд"), QWebEnginePage::Forward);
+    // The same words as the toolbar's hints.
+    engine(QStringLiteral("Назад"), QWebEnginePage::Back, QKeySequence(Qt::ALT | Qt::Key_Left));
+    engine(QStringLiteral("Вперед"), QWebEnginePage::Forward, QKeySequence(Qt::ALT | Qt::Key_Right));
     menu->addSeparator();
     engine(QStringLiteral("Копировать"), QWebEnginePage::Copy);
     engine(QStringLiteral("Выделить всё"), QWebEnginePage::SelectAll);
     menu->addSeparator();
-    command(QStringLiteral("Найти на странице"), ViewerCommand::Find);
-    command(QStringLiteral("Печать"), ViewerCommand::Print);
+    command(QStringLiteral("Найти на странице"), ViewerCommand::Find, QKeySequence(Qt::CTRL | Qt::Key_F));
+    command(QStringLiteral("Печать"), ViewerCommand::Print, QKeySequence(Qt::CTRL | Qt::Key_P));
     command(QStringLiteral("Предварительный просмотр"), ViewerCommand::PrintPreview);
-    command(QStringLiteral("Масштаб 100 %"), ViewerCommand::ZoomReset);
+    menu->addSeparator();
+    command(QStringLiteral("Увеличить"), ViewerCommand::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    command(QStringLiteral("Уменьшить"), ViewerCommand::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    command(QStringLiteral("Масштаб 100 %"), ViewerCommand::ZoomReset, QKeySequence(Qt::CTRL | Qt::Key_0));
     return menu;
 }
 

@@ -11,8 +11,9 @@ class QWebEngineView;
 namespace handbook {
 
 // The viewer's own context menu, in Russian: history, copying and selecting, find, print, the
-// print preview and the zoom's reset; on a link also opening it and copying its address. Nothing in it leads
-// out of the program (no page source, no saving, no developer tools, no other windows).
+// print preview and the zoom, each command with its key; on a link also opening it and copying
+// its address. Nothing in it leads out of the program (no page source, no saving, no developer
+// tools, no other windows).
 class ViewerContextMenu final : public QObject
 {
     Q_OBJECT

@@ -1,15 +1,25 @@
 // The main window on a scaled screen (CTest runs this with QT_SCALE_FACTOR 1.5 and 2): the
-// layout keeps its proportions, no caption is cut off, and the toolbar images are drawn from
-// their twice-as-large versions instead of being blown up.
+// layout keeps its proportions, no caption is cut off, the toolbar images are drawn from their
+// twice-as-large versions instead of being blown up, and a page needs no sideways scrolling that
+// it does not need at scale 1. For that the test runs itself once more at scale 1, for that row
+// alone (kReference names the file it writes the figures of scale 1 into).
 
 #include "main_window/tform1.h"
+#include "support/page_script.h"
 #include "support/test_main.h"
+#include "support/viewer_parts.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineView>
 
 namespace {
+
+constexpr const char *kReference = "HANDBOOK_SCALE_ONE_FIGURES";
 
 // Mean difference per channel (0..255) between `image` and `reference` smoothly scaled to its size.
 double meanDifference(const QImage &image, const QImage &reference)
@@ -38,7 +48,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
-        QVERIFY2(m_factor >= 1.5, "run with QT_SCALE_FACTOR set (1.5, 2)");
+        QVERIFY2(m_factor >= 1.5 || qEnvironmentVariableIsSet(kReference),
+            "run with QT_SCALE_FACTOR set (1.5, 2)");
         m_saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QStringLiteral(HANDBOOK_SAMPLE_DIR)));
         m_form = new TForm1;
@@ -147,7 +158,88 @@ private Q_SLOTS:
                            .arg(fromSmall)));
     }
 
+    // With both panes shown the viewer is at its narrowest (273 points): every page of the sample
+    // that fits that width at scale 1 fits it here too.
+    void noSidewaysScrollingBeyondScaleOne()
+    {
+        const QMap<QString, int> here = overflowOfSamplePages();
+        QVERIFY(!here.isEmpty());
+        if (const QString out = qEnvironmentVariable(kReference); !out.isEmpty()) {
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (auto it = here.cbegin(); it != here.cend(); ++it)
+                file.write(QStringLiteral("%1 %2\n").arg(it.key()).arg(it.value()).toUtf8());
+            return;
+        }
+        const QMap<QString, int> atOne = figuresAtScaleOne();
+        QCOMPARE(atOne.keys(), here.keys());
+        QStringList wider;
+        for (auto it = here.cbegin(); it != here.cend(); ++it) {
+            if (atOne.value(it.key()) == 0 && it.value() > 0)
+                wider << QStringLiteral("%1 (%2 px)").arg(it.key()).arg(it.value());
+        }
+        QVERIFY2(wider.isEmpty(), qPrintable(QStringLiteral("sideways only here: ") + wider.join(u", ")));
+    }
+
 private:
+    // How far each page of the sample reaches beyond the viewer's width, in the page's pixels
+    // (0: no sideways scroll bar).
+    QMap<QString, int> overflowOfSamplePages()
+    {
+        handbook::PageViewer *viewer = m_form->ui().WebBrowser1;
+        QWebEngineView *view = ViewerParts::view(*viewer);
+        QMap<QString, int> overflow;
+        const QDir sample(QStringLiteral(HANDBOOK_SAMPLE_DIR));
+        QStringList pages;
+        for (const QString &folder : { QStringLiteral("teoria"), QStringLiteral("Spravka") }) {
+            for (const QString &name :
+                QDir(sample.filePath(folder))
+                    .entryList({ QStringLiteral("*.mht"), QStringLiteral("*.HTML") }, QDir::Files))
+                pages << folder + u'/' + name;
+        }
+        for (const QString &page : std::as_const(pages)) {
+            QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+            if (!viewer->Navigate(sample.filePath(page)).ok()
+                || !(loaded.wait(fixture::kTimeout) || !loaded.isEmpty()))
+                return {};
+            const QVariant reach = fixture::runScript(view,
+                QStringLiteral("(() => { const e = document.scrollingElement; return e.scrollWidth - "
+                               "e.clientWidth; })()"));
+            overflow.insert(page, reach.toInt());
+        }
+        return overflow;
+    }
+
+    // The same figures from this test at scale 1, with the same window in points.
+    static QMap<QString, int> figuresAtScaleOne()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("figures"));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(kReference), out);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("noSidewaysScrollingBeyondScaleOne") });
+        if (!run.waitForFinished(4 * fixture::kTimeout) || run.exitCode() != 0) {
+            run.kill();
+            run.waitForFinished();
+            return {};
+        }
+        QFile file(out);
+        QMap<QString, int> figures;
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2)
+                figures.insert(QString::fromUtf8(parts.at(0)), parts.at(1).toInt());
+        }
+        return figures;
+    }
+
     TForm1 *m_form = nullptr;
     QString m_saved;
     qreal m_factor = 1.0;

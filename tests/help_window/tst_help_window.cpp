@@ -1,6 +1,7 @@
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "support/error_log.h"
+#include "support/event_wait.h"
 #include "support/fixture_handbook.h"
 #include "support/navigation_log.h"
 #include "support/page_script.h"
@@ -11,6 +12,7 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -296,6 +298,37 @@ private Q_SLOTS:
         QTRY_COMPARE(printParent, Form3);
         QCOMPARE(m_mainOpened->size(), 1); // the reference page only
         QCOMPARE(m_errors->messages(), QStringList());
+    }
+
+    // The viewer's menu words Back and Forward as the toolbar's hints do, and the sample's help
+    // page about the main window names every key the menu shows, as the menu writes it.
+    void menuSpeaksAsToolbarAndHelp()
+    {
+        QSignalSpy loaded(helpView(), &QWebEngineView::loadFinished);
+        QVERIFY(Form3->ui()
+                    .WebBrowser1->Navigate(QStringLiteral(HANDBOOK_SAMPLE_DIR "/Spravka/GlavnOkno.mht"))
+                    .ok());
+        QVERIFY(loaded.wait(20000));
+        const QString text
+            = fixture::runScript(helpView(), QStringLiteral("document.body.innerText")).toString();
+        QVERIFY(text.contains(QStringLiteral("Главное окно")));
+
+        QTest::mouseClick(mainView()->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+        QVERIFY(fixture::waitUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QStringList keys;
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            texts << action->text();
+            if (!action->shortcut().isEmpty())
+                keys << action->shortcut().toString(QKeySequence::NativeText);
+        }
+        menu->close();
+        for (const QPushButton *button : { Form1->ui().sBitBtn4, Form1->ui().sBitBtn5 })
+            QVERIFY2(texts.contains(button->toolTip()), qPrintable(button->toolTip()));
+        QCOMPARE(keys.size(), 7);
+        for (const QString &key : std::as_const(keys))
+            QVERIFY2(text.contains(key), qPrintable(key));
     }
 
     void badHelpPages_data()

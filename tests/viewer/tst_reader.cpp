@@ -491,8 +491,25 @@ void tst_Reader::contextMenu()
         actions.insert(action->text(), action);
     }
     QCOMPARE(texts,
-        QStringList({ "Открыть", "Копировать адрес ссылки", "Назад", "Вперёд", "Копировать", "Выделить всё",
-            "Найти на странице", "Печать", "Предварительный просмотр", "Масштаб 100 %" }));
+        QStringList({ "Открыть", "Копировать адрес ссылки", "Назад", "Вперед", "Копировать", "Выделить всё",
+            "Найти на странице", "Печать", "Предварительный просмотр", "Увеличить", "Уменьшить",
+            "Масштаб 100 %" }));
+    // Each command that has a key in the page shows it, as menus show their keys; those keys are
+    // the ones the page answers to (keysAndButtons).
+    const QList<std::pair<QString, QKeySequence>> keys { { QStringLiteral("Назад"),
+                                                             QKeySequence(QStringLiteral("Alt+Left")) },
+        { QStringLiteral("Вперед"), QKeySequence(QStringLiteral("Alt+Right")) },
+        { QStringLiteral("Найти на странице"), QKeySequence(QStringLiteral("Ctrl+F")) },
+        { QStringLiteral("Печать"), QKeySequence(QStringLiteral("Ctrl+P")) },
+        { QStringLiteral("Увеличить"), QKeySequence(QStringLiteral("Ctrl++")) },
+        { QStringLiteral("Уменьшить"), QKeySequence(QStringLiteral("Ctrl+-")) },
+        { QStringLiteral("Масштаб 100 %"), QKeySequence(QStringLiteral("Ctrl+0")) } };
+    for (const auto &[text, key] : keys) {
+        QAction *entry = actions.value(text);
+        QCOMPARE(entry->shortcut(), key);
+        QVERIFY2(entry->isShortcutVisibleInContextMenu(), qPrintable(text));
+    }
+
     QVERIFY(!actions.value(QStringLiteral("Назад"))->isEnabled());
     QVERIFY(!actions.value(QStringLiteral("Копировать"))->isEnabled()); // nothing selected
     actions.value(QStringLiteral("Открыть"))->trigger();
@@ -524,11 +541,15 @@ void tst_Reader::contextMenu()
     QTRY_VERIFY_WITH_TIMEOUT(
         QApplication::clipboard()->text().contains(QStringLiteral("Страница Б")), kTimeout);
 
-    menu = contextMenuAt(kText);
-    QVERIFY(menu);
-    action(menu, QStringLiteral("Масштаб 100 %"))->trigger();
-    menu->close();
-    QTRY_COMPARE_WITH_TIMEOUT(view()->zoomFactor(), 1.0, kTimeout);
+    // The zoom's steps from the menu as from the keys: 110 % by Ctrl+= above, then 125 %, 100 %, 90 %.
+    for (const auto &[text, zoom] :
+        { std::pair { "Увеличить", 125 }, { "Масштаб 100 %", 100 }, { "Уменьшить", 90 } }) {
+        menu = contextMenuAt(kText);
+        QVERIFY(menu);
+        action(menu, QString::fromUtf8(text))->trigger();
+        menu->close();
+        QTRY_COMPARE_WITH_TIMEOUT(qRound(view()->zoomFactor() * 100), zoom, kTimeout);
+    }
 
     menu = contextMenuAt(kText);
     QVERIFY(menu);
