@@ -83,11 +83,6 @@ void HandbookPage::openWebLink(const QUrl &asked, const QUrl &web, NavigationTyp
         m_clicks->whenClicked(asked, [web] { QDesktopServices::openUrl(web); });
 }
 
-QString HandbookPage::readerAddressOf(const QUrl &url) const
-{
-    return m_server.readerAddressOf(url);
-}
-
 bool HandbookPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isWebAddress(url)) {

@@ -28,9 +28,6 @@ public:
     HandbookPage(PageServer &server, QWebEngineProfile *profile, QWebEngineView *view);
     ~HandbookPage() override;
 
-    // See PageServer::readerAddressOf.
-    QString readerAddressOf(const QUrl &url) const;
-
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QStringList chooseFiles(

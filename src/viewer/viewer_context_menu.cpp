@@ -1,6 +1,7 @@
 #include "viewer/viewer_context_menu.h"
 
 #include "viewer/handbook_page.h"
+#include "viewer/page_server.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,9 +65,9 @@ QMenu *ViewerContextMenu::build()
     if (request && request->linkUrl().isValid()) {
         engine(QStringLiteral("Открыть"), QWebEnginePage::OpenLinkInThisWindow);
         // The engine would copy the page scheme's address, which means nothing outside the viewer.
-        const auto *handbookPage = qobject_cast<const HandbookPage *>(page);
-        const QString address = handbookPage ? handbookPage->readerAddressOf(request->linkUrl())
-                                             : request->linkUrl().toString(QUrl::FullyDecoded);
+        const QString address = qobject_cast<const HandbookPage *>(page)
+            ? PageServer::of(page->profile()).readerAddressOf(request->linkUrl())
+            : request->linkUrl().toString(QUrl::FullyDecoded);
         menu->addAction(QStringLiteral("Копировать адрес ссылки"), menu,
                 [address] { QGuiApplication::clipboard()->setText(address); })
             ->setEnabled(!address.isEmpty());
