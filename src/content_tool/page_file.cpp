@@ -10,6 +10,26 @@
 
 namespace handbook {
 
+namespace {
+
+Message malformation(ArchiveBound bound)
+{
+    switch (bound) {
+    case ArchiveBound::None:
+        break;
+    case ArchiveBound::Parts:
+        return Message::ManyParts;
+    case ArchiveBound::HeaderLines:
+    case ArchiveBound::HeaderBytes:
+        return Message::LongHeaders;
+    case ArchiveBound::Nesting:
+        return Message::DeepNesting;
+    }
+    return Message::NotAnArchive;
+}
+
+} // namespace
+
 bool isHtmlType(const QByteArray &contentType)
 {
     return contentType.startsWith("text/html") || contentType.startsWith("application/xhtml+xml");
@@ -59,7 +79,7 @@ PageFile readPageFile(const QString &path, const QString &root)
     const Archive archive = parseArchive(file.bytes);
     file.bytes = QByteArray(); // the parts hold what is needed from here on
     if (!archive.ok()) {
-        page.malformed = Message::NotAnArchive;
+        page.malformed = malformation(archive.bound);
         return page;
     }
     page.archive = ServedArchive::build(archive, checkPrefix(), QFileInfo(path).fileName());

@@ -249,8 +249,8 @@ void tst_ServedArchive::bounds_data()
     QTest::addRow("links the reader follows: not counted")
         << archiveOf({ htmlPart(main, numbered("<a href=\"p/%N.htm\">%N</a> ", 4 * kMaxFetchedReferences)) })
         << false << QStringLiteral("/C:/D/p.htm");
-    QTest::addRow("1 MB location: as none")
-        << archiveOf({ htmlPart("file:///C:/" + QByteArray(1024 * 1024, 'x') + ".htm", "<p>x</p>") }) << false
+    QTest::addRow("16 KB location: as none")
+        << archiveOf({ htmlPart("file:///C:/" + QByteArray(16 * 1024, 'x') + ".htm", "<p>x</p>") }) << false
         << QStringLiteral("/");
     // Short relative locations against a long base: the layout's budget, not the input, bounds it.
     QList<QByteArray> parts { htmlPart("p.htm", "<p>x</p>") };
