@@ -67,6 +67,8 @@ private Q_SLOTS:
     void bounds();
     void costCountsLayout();
     void evictedLayoutGoes();
+    void budget_data();
+    void budget();
 };
 
 void tst_ServedArchive::references_data()
@@ -322,6 +324,44 @@ void tst_ServedArchive::evictedLayoutGoes()
     // Known, but to be unpacked again before its paths can be told apart.
     QCOMPARE(store.resolve(picture).kind, PageTarget::Kind::Unknown);
     QCOMPARE(store.pathOf(first), QStringLiteral("/nowhere/0.mht"));
+}
+
+void tst_ServedArchive::budget_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes"); // of the archives inserted, in turn
+    QTest::addColumn<QList<bool>>("kept"); // whether each is cached after the last
+
+    constexpr qint64 budget = ArchiveStore::kCacheBytes;
+    QTest::addRow("one archive larger than the whole budget stays")
+        << QList<qint64> { budget } << QList<bool> { true };
+    QTest::addRow("the budget in bytes, well below the count")
+        << QList<qint64> { budget / 2, budget / 4, budget / 4 } << QList<bool> { false, true, true };
+    QTest::addRow("within the budget all stay")
+        << QList<qint64> { budget / 4, budget / 4, budget / 4 } << QList<bool> { true, true, true };
+}
+
+void tst_ServedArchive::budget()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QList<bool>, kept);
+    ArchiveStore store;
+    QList<QString> keys;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const QString key = store.resolve(store.urlFor(QStringLiteral("/nowhere/%1.mht").arg(i))).key;
+        // A picture is served as it is: its bytes are the archive's cost, with a little for the
+        // page and the paths.
+        const QByteArray bytes = archiveOf({ htmlPart("file:///C:/D/p.htm", "<p>x</p>"),
+            "Content-Location: file:///C:/D/a.bin\r\nContent-Type: application/octet-stream\r\n\r\n"
+                + QByteArray(sizes.at(i), 'a') });
+        const auto archive = ServedArchive::build(parseArchive(bytes), ArchiveStore::prefix(key), {});
+        QVERIFY(!archive->isError());
+        QVERIFY2(archive->cost() > sizes.at(i) && archive->cost() <= sizes.at(i) + 4096,
+            qPrintable(QString::number(archive->cost())));
+        store.insert(key, archive, FileStamp::of(store.pathOf(key)));
+        keys.append(key);
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QVERIFY2(bool(store.cached(keys.at(i))) == kept.at(i), qPrintable(QString::number(i)));
 }
 
 QTEST_GUILESS_MAIN(tst_ServedArchive)
