@@ -95,6 +95,11 @@ void tst_MhtmlArchive::bounds_data()
     QTest::addRow("header of an embedded message counts") << archiveHead() + page()
             + "--b\r\nContent-Type: message/rfc822\r\n\r\n" + line.repeated(kMaxPartHeaderLines + 1)
             + "\r\nbody\r\n--b--\r\n" << B::HeaderLines << qsizetype(0);
+    // In a digest, a part that names no type is an embedded message.
+    QTest::addRow("header of a digest's untyped part counts")
+        << archiveHead() + page() + "--b\r\nContent-Type: multipart/digest; boundary=d\r\n\r\n--d\r\n\r\n"
+            + line.repeated(kMaxPartHeaderLines + 1) + "\r\nbody\r\n--d--\r\n--b--\r\n"
+        << B::HeaderLines << qsizetype(0);
     QTest::addRow("body after a typed header without an empty line: no header") << archiveHead() + "--b\r\n"
             + pageHeader() + "<html>\r\n" + line.repeated(2 * kMaxPartHeaderLines)
             + "</html>\r\n--b--\r\n" << B::None << qsizetype(1);
