@@ -127,8 +127,8 @@ int main(int argc, char **argv)
         || !write(shapes.at(3).file, fixture::nestedArchive(400000)))
         qFatal("cannot write the archives");
 
-    std::printf("%-34s %8s %8s | %-7s %10s %8s  %s\n", "archive", "size MB", "bound MB", "reader",
-        "peak+ MB", "ms", "result");
+    std::printf("%-34s %8s %8s | %-7s %10s %8s  %s\n", "archive", "size MB", "bound MB", "reader", "peak+ MB",
+        "ms", "result");
     for (const Shape &shape : shapes) {
         const double size = double(QFileInfo(shape.file).size()) / (1024 * 1024);
         for (const QString &how : { QStringLiteral("viewer"), QStringLiteral("tool") }) {
