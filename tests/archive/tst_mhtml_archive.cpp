@@ -50,6 +50,8 @@ private Q_SLOTS:
     void depth();
     void longHeaderValue_data();
     void longHeaderValue();
+    void longType_data();
+    void longType();
 };
 
 void tst_MhtmlArchive::bounds_data()
@@ -175,6 +177,33 @@ void tst_MhtmlArchive::longHeaderValue()
         + "\r\nContent-Type: text/html\r\n\r\n" + pageBody() + "--b--\r\n");
     QVERIFY2(archive.ok(), qPrintable(archive.error));
     QCOMPARE(archive.parts.first().location, kept ? QString::fromLatin1(location) : QString());
+}
+
+void tst_MhtmlArchive::longType_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("mediaType");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addRow("as written") << QByteArray("Text/HTML; charset=UTF-8") << QByteArray("text/html")
+                                << QByteArray("utf-8");
+    QTest::addRow("type and subtype each within, together past the bound")
+        << QByteArray(64, 't') + '/' + QByteArray(64, 's') << QByteArray() << QByteArray();
+    QTest::addRow("charset at the bound") << "text/html; charset=" + QByteArray(kMaxCharset, 'c')
+                                          << QByteArray("text/html") << QByteArray(kMaxCharset, 'c');
+    QTest::addRow("charset one past") << "text/html; charset=" + QByteArray(kMaxCharset + 1, 'c')
+                                      << QByteArray("text/html") << QByteArray();
+}
+
+void tst_MhtmlArchive::longType()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, mediaType);
+    QFETCH(QByteArray, charset);
+    const Archive archive = parseArchive(archiveHead() + "--b\r\nContent-Location: file:///C:/X/p.htm\r\n"
+        + "Content-Type: " + type + "\r\n\r\n" + pageBody() + "--b--\r\n");
+    QVERIFY2(archive.ok(), qPrintable(archive.error));
+    QCOMPARE(archive.parts.first().mediaType, mediaType);
+    QCOMPARE(archive.parts.first().charset, charset);
 }
 
 QTEST_GUILESS_MAIN(tst_MhtmlArchive)

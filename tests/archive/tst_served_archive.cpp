@@ -258,6 +258,11 @@ void tst_ServedArchive::bounds_data()
     QList<QByteArray> parts { htmlPart("p.htm", "<p>x</p>") };
     for (int i = 0; i < 5000; ++i)
         parts.append("Content-Location: " + QByteArray::number(i) + "\r\nContent-Type: image/png\r\n\r\nP");
+    // A short location resolved against a long base: the served path is past the bound.
+    QTest::addRow("location past the bound once resolved: served by number")
+        << archiveOf({ htmlPart(QByteArray(30, 'p') + ".htm", "<p>x</p>") },
+               "Content-Base: file:///C:/" + QByteArray(2030, 'b') + "/\r\n")
+        << false << QStringLiteral("/");
     QTest::addRow("long base, many parts")
         << archiveOf(parts, "Content-Base: file:///C:/" + QByteArray(2000, 'b') + "/\r\n") << false
         << QString(QStringLiteral("/C:/") + QString(2000, u'b') + QStringLiteral("/p.htm"));
