@@ -98,6 +98,23 @@ bool writePhotos(const QString &path, int count, qsizetype photoBytes)
     return ok && file.write("--b--\r\n") > 0;
 }
 
+// An archive of one long page of paragraphs, a picture now and then, as a converter writes a
+// whole book into one page.
+bool writeText(const QString &path, qsizetype size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool ok
+        = file.write(fixture::archiveHead() + "--b\r\n" + fixture::pageHeader() + "\r\n<html><body>\r\n") > 0;
+    const QByteArray paragraph = "<p>Погрузчик вилочный: проверка тормозов, рулевого управления и "
+                                 "гидросистемы перед началом смены.</p>\r\n";
+    const QByteArray chunk = paragraph.repeated(1000) + "<img src=\"file:///C:/X/p.files/1.png\">\r\n";
+    for (qsizetype written = 0; ok && written < size; written += chunk.size())
+        ok = file.write(chunk) == chunk.size();
+    return ok && file.write("</body></html>\r\n--b--\r\n") > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,11 +137,13 @@ int main(int argc, char **argv)
         { "2,000,000 empty parts", dir.filePath(QStringLiteral("parts.mht")) },
         { "5,000,000 header lines", dir.filePath(QStringLiteral("header.mht")) },
         { "400,000 nested multiparts", dir.filePath(QStringLiteral("nested.mht")) },
+        { "honest: one page of 200 MB of text", dir.filePath(QStringLiteral("text.mht")) },
     };
     if (!writePhotos(shapes.at(0).file, 30, 11 * 1024 * 1024)
         || !write(shapes.at(1).file, fixture::emptyPartsArchive(2000000))
         || !write(shapes.at(2).file, fixture::headerLinesArchive(5000000))
-        || !write(shapes.at(3).file, fixture::nestedArchive(400000)))
+        || !write(shapes.at(3).file, fixture::nestedArchive(400000))
+        || !writeText(shapes.at(4).file, 200 * 1024 * 1024))
         qFatal("cannot write the archives");
 
     std::printf("%-34s %8s %8s | %-7s %10s %8s  %s\n", "archive", "size MB", "bound MB", "reader", "peak+ MB",

@@ -76,13 +76,16 @@ PageFile readPageFile(const QString &path, const QString &root)
         page.summary = summarizeHtml(page.html);
         return page;
     }
-    const Archive archive = parseArchive(file.bytes);
-    file.bytes = QByteArray(); // the parts hold what is needed from here on
-    if (!archive.ok()) {
-        page.malformed = malformation(archive.bound);
-        return page;
+    {
+        const Archive archive = parseArchive(file.bytes);
+        file.bytes = QByteArray(); // the parts hold what is needed from here on
+        if (!archive.ok()) {
+            page.malformed = malformation(archive.bound);
+            return page;
+        }
+        // The served archive holds what is needed from here on.
+        page.archive = ServedArchive::build(archive, checkPrefix(), QFileInfo(path).fileName());
     }
-    page.archive = ServedArchive::build(archive, checkPrefix(), QFileInfo(path).fileName());
     const ServedPart *main = page.archive->part(page.archive->layout()->mainPath);
     if (main && isHtmlType(main->contentType)) {
         page.html = decodeServedText(main->contentType, main->body);

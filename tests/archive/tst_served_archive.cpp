@@ -78,6 +78,17 @@ void tst_ServedArchive::references_data()
 
     const QByteArray img = "handbook://pages/k/C:/D/p.files/img.png";
     QTest::addRow("cid") << QByteArray("<img src=\"cid:img1\">") << "<img src=\"" + img + "\">";
+    // Pages longer than the rewriter's window of a few megabytes: every reference in each
+    // window, none lost or doubled where one window ends and the next begins.
+    const QByteArray paragraph = "<p>" + QByteArray(200, 't') + "</p><a href=\"cid:img1\">x</a>\r\n";
+    const QByteArray link = "<a href=\"" + img + "\">x</a>";
+    QTest::addRow("long page, a reference in every line") << paragraph.repeated(
+        40000) << QByteArray(paragraph).replace("cid:img1", img.constData()).repeated(40000).trimmed();
+    const QByteArray plain = "<p>" + QByteArray(200, 't') + "</p>\r\n";
+    QTest::addRow("long page, one reference after windows of none")
+        << plain.repeated(40000) + "<a href=\"cid:img1\">x</a>" << plain.repeated(40000) + link;
+    QTest::addRow("long page, nothing to rewrite")
+        << plain.repeated(40000) << plain.repeated(40000).trimmed();
     QTest::addRow("file:///C:/") << QByteArray("<img src=\"file:///C:/D/p.files/img.png\">")
                                  << "<img src=\"" + img + "\">";
     QTest::addRow("file://localhost/")
