@@ -138,7 +138,9 @@ private:
             // What was not rewritten comes back as it was, the same bytes.
             if (!changed && rewritten->constData() != piece.constData()) {
                 changed = true;
-                out.reserve(body.size() + 1024);
+                // As much as the text may grow to: growing past a smaller reserve would copy it
+                // all, and address space not written to is no memory the system gives.
+                out.reserve(limitFor(body));
                 out.append(body.constData(), from);
             }
             if (changed)
