@@ -111,11 +111,14 @@ public:
                 text.chop(1);
 
             if (!inHeader) {
-                if (text.startsWith("--") && isBoundary(text.sliced(2))) {
+                const Boundary boundary = text.startsWith("--") ? boundaryOf(text.sliced(2)) : Boundary::None;
+                if (boundary != Boundary::None) {
                     if (++m_parts > kMaxArchiveParts)
                         return ArchiveBound::Parts;
+                    // A part follows an opening boundary; the multipart's epilogue, body text
+                    // again, a closing one.
                     block = Block();
-                    inHeader = true;
+                    inHeader = boundary == Boundary::Opening;
                 }
                 pos = next;
                 continue;
@@ -136,8 +139,9 @@ public:
             if (kind != Line::Continuation)
                 endField(block);
             if (kind == Line::Invalid) {
-                if (block.top && !block.hasField)
-                    return ArchiveBound::None; // the parser takes it for no archive at all
+                // The parser takes it for no archive at all, but for a mailbox's "From " line.
+                if (block.top && !block.hasField && !text.startsWith("From "))
+                    return ArchiveBound::None;
                 if (block.top ? block.messageField : block.contentType) {
                     // The body begins without an empty line: this line is its first.
                     if (const ArchiveBound passed = endBlock(block); passed != ArchiveBound::None)
@@ -236,18 +240,22 @@ private:
         }
     }
 
-    // `rest` follows "--" at the start of a body line: a boundary, or a closing one.
-    bool isBoundary(QByteArrayView rest) const
+    enum class Boundary { None, Opening, Closing };
+
+    // What a body line is that starts with "--" and then `rest`.
+    Boundary boundaryOf(QByteArrayView rest) const
     {
         if (m_everyDashLine)
-            return true;
+            return Boundary::Opening; // the header that may follow is counted
         if (m_boundaries.isEmpty())
-            return false;
+            return Boundary::None;
         rest = trimmedRight(rest);
         if (m_boundaries.contains(QByteArray::fromRawData(rest.data(), rest.size())))
-            return true;
-        return rest.endsWith("--")
-            && m_boundaries.contains(QByteArray::fromRawData(rest.data(), rest.size() - 2));
+            return Boundary::Opening;
+        if (rest.endsWith("--")
+            && m_boundaries.contains(QByteArray::fromRawData(rest.data(), rest.size() - 2)))
+            return Boundary::Closing;
+        return Boundary::None;
     }
 
     const std::stop_token &m_stop;

@@ -70,6 +70,13 @@ void tst_MhtmlArchive::bounds_data()
     QTest::addRow("lines like a boundary in the page's text: text") << archiveHead() + "--b\r\n"
             + pageHeader() + "\r\n" + QByteArray("-->\r\n--c\r\n-- b\r\n--bb\r\n").repeated(kMaxArchiveParts)
             + "--b--\r\n" << B::None << qsizetype(1);
+    QTest::addRow("a mailbox's From line first: read on")
+        << "From someone\r\n" + fixture::emptyPartsArchive(kMaxArchiveParts) << B::Parts << qsizetype(0);
+    QTest::addRow("epilogue after a closing boundary: text") << archiveHead()
+            + "--b\r\nContent-Type: multipart/alternative; boundary=s\r\n\r\n--s\r\n" + pageHeader() + "\r\n"
+            + pageBody() + "--s--\r\n" + QByteArray("epilogue\r\n").repeated(2 * kMaxPartHeaderLines)
+            + "--b\r\nContent-Location: file:///C:/X/a.png\r\nContent-Type: image/png\r\n\r\nPNG\r\n--b--\r\n"
+                                                             << B::None << qsizetype(2);
     QTest::addRow("boundary in parameter continuations: every line of two hyphens counts")
         << "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary*0=\"b\"\r\n\r\n" + page()
             + QByteArray("--x\r\n\r\n").repeated(kMaxArchiveParts)
