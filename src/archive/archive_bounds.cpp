@@ -136,13 +136,17 @@ public:
             }
             qsizetype nameLength = 0;
             const Line kind = classify(text, nameLength);
+            // A boundary of a multipart around ends a header that has a field: the parser takes
+            // it for a part whose writer left out the empty line.
+            const bool boundary = kind == Line::Invalid && block.hasField && text.startsWith("--")
+                && boundaryOf(text.sliced(2)) != Boundary::None;
             if (kind != Line::Continuation)
                 endField(block);
             if (kind == Line::Invalid) {
                 // The parser takes it for no archive at all, but for a mailbox's "From " line.
                 if (block.top && !block.hasField && !text.startsWith("From "))
                     return ArchiveBound::None;
-                if (block.top ? block.messageField : block.contentType) {
+                if (boundary || (block.top ? block.messageField : block.contentType)) {
                     // The body begins without an empty line: this line is its first.
                     if (const ArchiveBound passed = endBlock(block); passed != ArchiveBound::None)
                         return passed;

@@ -70,6 +70,13 @@ void tst_MhtmlArchive::bounds_data()
     QTest::addRow("lines like a boundary in the page's text: text") << archiveHead() + "--b\r\n"
             + pageHeader() + "\r\n" + QByteArray("-->\r\n--c\r\n-- b\r\n--bb\r\n").repeated(kMaxArchiveParts)
             + "--b--\r\n" << B::None << qsizetype(1);
+    // The parser ends a header that has a field at a boundary: a part with no empty line.
+    QTest::addRow("boundaries in headers past the bound")
+        << archiveHead() + page() + QByteArray("--b\r\nX: y\r\n").repeated(kMaxArchiveParts) << B::Parts
+        << qsizetype(0);
+    QTest::addRow("boundaries in headers within the bound: parts") << archiveHead() + page()
+            + QByteArray("--b\r\nContent-Location: file:///C:/X/a.png\r\n").repeated(10)
+            + "--b--\r\n" << B::None << qsizetype(11);
     QTest::addRow("a mailbox's From line first: read on")
         << "From someone\r\n" + fixture::emptyPartsArchive(kMaxArchiveParts) << B::Parts << qsizetype(0);
     QTest::addRow("epilogue after a closing boundary: text") << archiveHead()
