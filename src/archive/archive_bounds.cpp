@@ -113,7 +113,10 @@ public:
             if (!inHeader) {
                 const Boundary boundary = text.startsWith("--") ? boundaryOf(text.sliced(2)) : Boundary::None;
                 if (boundary != Boundary::None) {
-                    if (++m_parts > kMaxArchiveParts)
+                    // In a digest a part that names no type is an embedded message: the parser
+                    // builds three objects for it.
+                    m_parts += m_digest ? 3 : 1;
+                    if (m_parts > kMaxArchiveParts)
                         return ArchiveBound::Parts;
                     // A part follows an opening boundary; the multipart's epilogue, body text
                     // again, a closing one.
