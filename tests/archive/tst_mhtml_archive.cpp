@@ -1,8 +1,11 @@
 #include "archive/archive_bounds.h"
+#include "archive/content_file.h"
 #include "archive/mhtml_archive.h"
 #include "support/archive_shapes.h"
 
 #include <QTest>
+
+#include <stop_token>
 
 using namespace handbook;
 using fixture::archiveHead;
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void bounds_data();
     void bounds();
     void depth();
+    void stopped();
     void longHeaderValue_data();
     void longHeaderValue();
     void longType_data();
@@ -171,6 +175,18 @@ void tst_MhtmlArchive::depth()
     QVERIFY2(archive.ok(), qPrintable(archive.error));
     QCOMPARE(archive.parts.size(), 1);
     QCOMPARE(archive.parts.first().location, QStringLiteral("file:///C:/X/p.htm"));
+}
+
+void tst_MhtmlArchive::stopped()
+{
+    // Long enough that the scan of its shape looks at the request on the way.
+    std::stop_source stop;
+    stop.request_stop();
+    const Archive archive = parseArchive(
+        picturesArchive(1) + QByteArray("epilogue\r\n").repeated(1024 * 1024), stop.get_token());
+    QCOMPARE(archive.error, stoppedReason());
+    QCOMPARE(archive.bound, ArchiveBound::None);
+    QVERIFY(archive.parts.isEmpty());
 }
 
 void tst_MhtmlArchive::longHeaderValue_data()
