@@ -1,7 +1,6 @@
 #include "archive/archive_store.h"
 
 #include "archive/archive_paths.h"
-#include "archive/mhtml_archive.h"
 #include "archive/scheme_names.h"
 #include "archive/served_archive.h"
 #include "core/content_file.h"
@@ -28,16 +27,6 @@ FileStamp FileStamp::of(const QString &path)
     if (!info.exists())
         return {};
     return { true, info.size(), info.lastModified() };
-}
-
-std::shared_ptr<const ServedArchive> loadServedArchive(
-    const QString &path, const QString &prefix, const std::stop_token &stop)
-{
-    const QString name = QFileInfo(path).fileName();
-    const ContentFileBytes file = readContentFile(path, stop);
-    if (!file.ok())
-        return ServedArchive::failure(name, file.error());
-    return ServedArchive::build(parseArchive(file.bytes, stop), prefix, name, stop);
 }
 
 QString ArchiveStore::prefix(const QString &key)

@@ -7,7 +7,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <stop_token>
 
 namespace handbook {
 
@@ -24,12 +23,6 @@ struct FileStamp
     static FileStamp of(const QString &path);
     bool operator==(const FileStamp &) const = default;
 };
-
-// Reads and unpacks the archive at a path, ready to be served below `prefix`. Never fails: a
-// file that cannot be read, is no regular file or is no archive gives an error page, and so does
-// a request to stop, which is honoured between chunks of the work. Thread-safe.
-std::shared_ptr<const ServedArchive> loadServedArchive(
-    const QString &path, const QString &prefix, const std::stop_token &stop);
 
 // What a URL of the page scheme stands for.
 struct PageTarget

@@ -3,6 +3,7 @@
 
 #include "archive/mhtml_archive.h"
 
+#include "archive/archive_bounds.h"
 #include "core/content_file.h"
 
 #include <algorithm>
@@ -14,10 +15,9 @@ namespace handbook {
 
 namespace {
 
-// Deeper nesting than this is no archive a word processor or browser writes; stop there.
+// Deeper nesting than this is no archive a word processor or browser writes: parts below it
+// are not read (the bounds checked before parsing allow more multiparts, side by side too).
 constexpr int kMaxDepth = 16;
-// More parts than this are not read: the archive shows what came first.
-constexpr qsizetype kMaxParts = 20000;
 
 GMimeParserOptions *parserOptions()
 {
@@ -113,7 +113,7 @@ public:
     // Appends the leaves under an object; returns the index of the first one, or -1.
     qsizetype collect(GMimeObject *object, int depth)
     {
-        if (depth > kMaxDepth || m_archive.parts.size() >= kMaxParts || m_stopped)
+        if (depth > kMaxDepth || m_stopped)
             return -1;
         if (m_stop.stop_requested()) {
             m_stopped = true;
@@ -180,6 +180,20 @@ private:
     bool m_stopped = false;
 };
 
+// The bytes as a GLib byte array without a copy: the parser's memory stream reads it, never
+// writes or frees it.
+struct BorrowedBytes
+{
+    explicit BorrowedBytes(const QByteArray &bytes)
+        : array(g_byte_array_new_take(
+            reinterpret_cast<guint8 *>(const_cast<char *>(bytes.constData())), gsize(bytes.size())))
+    { }
+    ~BorrowedBytes() { g_byte_array_free(array, FALSE); }
+    Q_DISABLE_COPY_MOVE(BorrowedBytes)
+
+    GByteArray *const array;
+};
+
 } // namespace
 
 Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop)
@@ -190,11 +204,25 @@ Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop)
         archive.error = QStringLiteral("Файл пуст.");
         return archive;
     }
-    GObjectPtr<GMimeStream> stream(
-        g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    // The parser builds the whole tree before anything else sees it; its shape is bounded first.
+    archive.bound = archiveBoundPassed(bytes, stop);
+    if (stop.stop_requested()) {
+        archive.bound = ArchiveBound::None;
+        archive.error = stoppedReason();
+        return archive;
+    }
+    if (archive.bound != ArchiveBound::None) {
+        archive.error = archiveBoundReason(archive.bound);
+        return archive;
+    }
+    // Declared first, so that it outlives the stream and the parts that read it.
+    const BorrowedBytes borrowed(bytes);
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(borrowed.array));
+    g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE);
     GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
     GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options));
+    parser.reset(); // its buffers of the last header are no longer needed
     GMimeObject *top = message ? g_mime_message_get_mime_part(message.get()) : nullptr;
     // Any text "parses" as a message with odd headers; an archive says what its content is.
     if (!top || !g_mime_object_get_header(top, "Content-Type")) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/archive_bounds.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,13 +34,15 @@ struct Archive
     qsizetype root = -1; // the part the archive opens with; -1 when there is none
     QString base; // Content-Base or Content-Location of the archive itself, for relative locations
     QString error; // why the bytes are no web archive; empty when parts were found
+    ArchiveBound bound = ArchiveBound::None; // the bound it is past, when that is the error
 
     bool ok() const { return error.isEmpty() && root >= 0; }
 };
 
 // Unpacks a web archive from its bytes. Any input is safe: a damaged archive gives the parts
-// that could be read, anything that is no archive at all gives an error, and so does a request
-// to stop, honoured between parts. Thread-safe.
+// that could be read, anything that is no archive at all gives an error, and so does an archive
+// past one of the bounds of archive_bounds.h and a request to stop, honoured between parts.
+// The parts' bodies are copies: `bytes` may go once it returns. Thread-safe.
 Archive parseArchive(const QByteArray &bytes, const std::stop_token &stop = {});
 
 } // namespace handbook

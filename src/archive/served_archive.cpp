@@ -89,27 +89,69 @@ public:
     // The rewritten text, or nullopt when it would exceed the bound or a stop was requested.
     std::optional<QByteArray> html(const QByteArray &body)
     {
-        // Attributes that carry a URL, also in namespaced spellings (o:href, v:imagedata src);
-        // "data-src" and the like are left alone.
-        thread_local const QRegularExpression attribute(
-            QStringLiteral(R"((?<![\w:.-])(?:[\w-]+:)?(?:src|href|background|lowsrc|dynsrc|data|)"
-                           R"(poster|action|longdesc|usemap|codebase|cite)\s*=\s*)"
-                           R"(("[^"]*"|'[^']*'|[^\s"'>]+))"),
-            QRegularExpression::CaseInsensitiveOption);
-        const qsizetype limit = limitFor(body);
-        std::optional<QByteArray> out = replace(body, attribute, limit, Fetched::ByAttribute);
-        if (out)
-            out = css(*out, limit);
-        return settle(body, std::move(out));
+        return inWindows(body, '>', [this](const QByteArray &piece) {
+            // Attributes that carry a URL, also in namespaced spellings (o:href, v:imagedata
+            // src); "data-src" and the like are left alone.
+            thread_local const QRegularExpression attribute(
+                QStringLiteral(R"((?<![\w:.-])(?:[\w-]+:)?(?:src|href|background|lowsrc|dynsrc|data|)"
+                               R"(poster|action|longdesc|usemap|codebase|cite)\s*=\s*)"
+                               R"(("[^"]*"|'[^']*'|[^\s"'>]+))"),
+                QRegularExpression::CaseInsensitiveOption);
+            const qsizetype limit = limitFor(piece);
+            std::optional<QByteArray> out = replace(piece, attribute, limit, Fetched::ByAttribute);
+            if (out)
+                out = css(*out, limit);
+            return out;
+        });
     }
 
     std::optional<QByteArray> stylesheet(const QByteArray &body)
     {
-        return settle(body, css(body, limitFor(body)));
+        return inWindows(body, '}', [this](const QByteArray &piece) { return css(piece, limitFor(piece)); });
     }
 
 private:
     qsizetype limitFor(const QByteArray &body) const { return 2 * body.size() + m_allowance; }
+
+    // Long text is rewritten a window at a time, each cut after the last `end` (a tag's or a
+    // rule's) in its second half, so that no more than the text, its rewritten copy and one
+    // window in UTF-16 are held at once. Every window settles its growth as a part would: the
+    // bound on the whole holds.
+    template <typename Rewrite>
+    std::optional<QByteArray> inWindows(const QByteArray &body, char end, const Rewrite &rewrite)
+    {
+        if (body.size() <= kRewriteWindow)
+            return settle(body, rewrite(body));
+        QByteArray out;
+        bool changed = false;
+        for (qsizetype from = 0; from < body.size();) {
+            qsizetype to = std::min(body.size(), from + kRewriteWindow);
+            if (to < body.size()) {
+                const qsizetype cut = body.lastIndexOf(end, to - 1);
+                if (cut >= from + kRewriteWindow / 2)
+                    to = cut + 1;
+            }
+            const QByteArray piece = body.mid(from, to - from);
+            const std::optional<QByteArray> rewritten = settle(piece, rewrite(piece));
+            if (!rewritten)
+                return std::nullopt;
+            // What was not rewritten comes back as it was, the same bytes.
+            if (!changed && rewritten->constData() != piece.constData()) {
+                changed = true;
+                // As much as the text may grow to: growing past a smaller reserve would copy it
+                // all, and address space not written to is no memory the system gives.
+                out.reserve(limitFor(body));
+                out.append(body.constData(), from);
+            }
+            if (changed)
+                out.append(*rewritten);
+            from = to;
+        }
+        if (!changed)
+            return body;
+        return out;
+    }
+    static constexpr qsizetype kRewriteWindow = 4 * 1024 * 1024;
 
     // Takes what a part grew beyond twice its size from the allowance left to the others.
     std::optional<QByteArray> settle(const QByteArray &body, std::optional<QByteArray> out)
@@ -310,8 +352,12 @@ QByteArray htmlCharset(const QByteArray &declared, const QByteArray &body)
     const QByteArray meta = metaCharset(body);
     if (knownCharset(meta))
         return meta;
+    // Decoded a chunk at a time, so that a long page is not held in UTF-16 as a whole.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(body); // EncodedData decodes only when converted
+    constexpr qsizetype chunk = 64 * 1024;
+    for (qsizetype at = 0; at < body.size() && !utf8.hasError(); at += chunk)
+        [[maybe_unused]] const QString decoded
+            = utf8.decode(QByteArrayView(body).sliced(at, std::min(chunk, body.size() - at)));
     return utf8.hasError() ? QByteArrayLiteral("windows-1251") : QByteArrayLiteral("utf-8");
 }
 

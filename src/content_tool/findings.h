@@ -25,6 +25,9 @@ enum class Message {
     IndexTooLarge, // %1: size in megabytes, %2: the bound in megabytes
     EmptyPage,
     NotAnArchive,
+    ManyParts, // a web archive past the bound on its parts: the viewer does not open it
+    LongHeaders, // past the bounds on the lines or bytes of its headers
+    DeepNesting, // past the bound on its multiparts
     PartNotInArchive, // %1: the reference as the page resolves it
     PictureMissing, // %1: the reference; a plain HTML page's picture or style sheet
     BrokenLink, // %1: the reference

@@ -10,6 +10,26 @@
 
 namespace handbook {
 
+namespace {
+
+Message malformation(ArchiveBound bound)
+{
+    switch (bound) {
+    case ArchiveBound::None:
+        break;
+    case ArchiveBound::Parts:
+        return Message::ManyParts;
+    case ArchiveBound::HeaderLines:
+    case ArchiveBound::HeaderBytes:
+        return Message::LongHeaders;
+    case ArchiveBound::Nesting:
+        return Message::DeepNesting;
+    }
+    return Message::NotAnArchive;
+}
+
+} // namespace
+
 bool isHtmlType(const QByteArray &contentType)
 {
     return contentType.startsWith("text/html") || contentType.startsWith("application/xhtml+xml");
@@ -56,13 +76,16 @@ PageFile readPageFile(const QString &path, const QString &root)
         page.summary = summarizeHtml(page.html);
         return page;
     }
-    const Archive archive = parseArchive(file.bytes);
-    file.bytes = QByteArray(); // the parts hold what is needed from here on
-    if (!archive.ok()) {
-        page.malformed = Message::NotAnArchive;
-        return page;
+    {
+        const Archive archive = parseArchive(file.bytes);
+        file.bytes = QByteArray(); // the parts hold what is needed from here on
+        if (!archive.ok()) {
+            page.malformed = malformation(archive.bound);
+            return page;
+        }
+        // The served archive holds what is needed from here on.
+        page.archive = ServedArchive::build(archive, checkPrefix(), QFileInfo(path).fileName());
     }
-    page.archive = ServedArchive::build(archive, checkPrefix(), QFileInfo(path).fileName());
     const ServedPart *main = page.archive->part(page.archive->layout()->mainPath);
     if (main && isHtmlType(main->contentType)) {
         page.html = decodeServedText(main->contentType, main->body);

@@ -17,7 +17,7 @@ class ServedArchive;
 struct PageFile
 {
     std::optional<FileProblem> problem; // the file could not be read at all
-    std::optional<Message> malformed; // EmptyPage or NotAnArchive
+    std::optional<Message> malformed; // EmptyPage, NotAnArchive, or a bound it is past (ManyParts, ...)
     std::shared_ptr<const ServedArchive> archive; // for web archives that unpacked
     QString html; // the decoded HTML the page opens with
     HtmlSummary summary; // of `html`

@@ -1,12 +1,12 @@
 #include "content_tool/source_pack.h"
 
-#include "core/content_file.h"
 #include "archive/served_archive.h"
 #include "content_tool/content_check.h"
 #include "content_tool/file_problem.h"
 #include "content_tool/folder_writer.h"
 #include "content_tool/mhtml_writer.h"
 #include "content_tool/source_references.h"
+#include "core/content_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -526,8 +526,8 @@ private:
         const QUrl location = locationOf(m_copies ? copy : found.relative);
         const QByteArray key = location.toString(QUrl::FullyEncoded).toLatin1();
         if (!m_seen.contains(key)) {
-            if (m_queue.size() >= kMaxArchiveParts) {
-                add(Message::TooManyParts, QString::number(kMaxArchiveParts));
+            if (m_queue.size() >= kMaxPackedParts) {
+                add(Message::TooManyParts, QString::number(kMaxPackedParts));
                 return {};
             }
             m_seen.insert(key);

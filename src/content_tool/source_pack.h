@@ -10,12 +10,12 @@
 namespace handbook {
 
 // Bounds of a build from sources: a page, picture, style sheet or font of at most
-// kMaxSourceFile bytes; an archive of at most kMaxArchiveParts parts and kMaxArchiveBytes of
+// kMaxSourceFile bytes; an archive of at most kMaxPackedParts parts and kMaxArchiveBytes of
 // bodies (the program's pages hold a few pictures of some hundred kilobytes each). Memory
 // stays within one archive and the file being read.
 inline constexpr qint64 kMaxSourceFile = 32LL * 1024 * 1024;
 inline constexpr qint64 kMaxArchiveBytes = 64LL * 1024 * 1024;
-inline constexpr int kMaxArchiveParts = 100;
+inline constexpr int kMaxPackedParts = 100;
 // A page's findings about its references past this many are counted, not listed.
 inline constexpr int kMaxPageFindings = 200;
 // Folders of source/ deeper than this are not looked into.

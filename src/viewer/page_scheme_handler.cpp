@@ -1,5 +1,6 @@
 #include "viewer/page_scheme_handler.h"
 
+#include "archive/archive_loader.h"
 #include "archive/archive_store.h"
 #include "archive/scheme_names.h"
 #include "archive/served_archive.h"

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void bounds();
     void costCountsLayout();
     void evictedLayoutGoes();
+    void budget_data();
+    void budget();
 };
 
 void tst_ServedArchive::references_data()
@@ -76,6 +78,17 @@ void tst_ServedArchive::references_data()
 
     const QByteArray img = "handbook://pages/k/C:/D/p.files/img.png";
     QTest::addRow("cid") << QByteArray("<img src=\"cid:img1\">") << "<img src=\"" + img + "\">";
+    // Pages longer than the rewriter's window of a few megabytes: every reference in each
+    // window, none lost or doubled where one window ends and the next begins.
+    const QByteArray paragraph = "<p>" + QByteArray(200, 't') + "</p><a href=\"cid:img1\">x</a>\r\n";
+    const QByteArray link = "<a href=\"" + img + "\">x</a>";
+    QTest::addRow("long page, a reference in every line") << paragraph.repeated(
+        40000) << QByteArray(paragraph).replace("cid:img1", img.constData()).repeated(40000).trimmed();
+    const QByteArray plain = "<p>" + QByteArray(200, 't') + "</p>\r\n";
+    QTest::addRow("long page, one reference after windows of none")
+        << plain.repeated(40000) + "<a href=\"cid:img1\">x</a>" << plain.repeated(40000) + link;
+    QTest::addRow("long page, nothing to rewrite")
+        << plain.repeated(40000) << plain.repeated(40000).trimmed();
     QTest::addRow("file:///C:/") << QByteArray("<img src=\"file:///C:/D/p.files/img.png\">")
                                  << "<img src=\"" + img + "\">";
     QTest::addRow("file://localhost/")
@@ -249,13 +262,18 @@ void tst_ServedArchive::bounds_data()
     QTest::addRow("links the reader follows: not counted")
         << archiveOf({ htmlPart(main, numbered("<a href=\"p/%N.htm\">%N</a> ", 4 * kMaxFetchedReferences)) })
         << false << QStringLiteral("/C:/D/p.htm");
-    QTest::addRow("1 MB location: as none")
-        << archiveOf({ htmlPart("file:///C:/" + QByteArray(1024 * 1024, 'x') + ".htm", "<p>x</p>") }) << false
+    QTest::addRow("16 KB location: as none")
+        << archiveOf({ htmlPart("file:///C:/" + QByteArray(16 * 1024, 'x') + ".htm", "<p>x</p>") }) << false
         << QStringLiteral("/");
     // Short relative locations against a long base: the layout's budget, not the input, bounds it.
     QList<QByteArray> parts { htmlPart("p.htm", "<p>x</p>") };
     for (int i = 0; i < 5000; ++i)
         parts.append("Content-Location: " + QByteArray::number(i) + "\r\nContent-Type: image/png\r\n\r\nP");
+    // A short location resolved against a long base: the served path is past the bound.
+    QTest::addRow("location past the bound once resolved: served by number")
+        << archiveOf({ htmlPart(QByteArray(30, 'p') + ".htm", "<p>x</p>") },
+               "Content-Base: file:///C:/" + QByteArray(2030, 'b') + "/\r\n")
+        << false << QStringLiteral("/");
     QTest::addRow("long base, many parts")
         << archiveOf(parts, "Content-Base: file:///C:/" + QByteArray(2000, 'b') + "/\r\n") << false
         << QString(QStringLiteral("/C:/") + QString(2000, u'b') + QStringLiteral("/p.htm"));
@@ -322,6 +340,44 @@ void tst_ServedArchive::evictedLayoutGoes()
     // Known, but to be unpacked again before its paths can be told apart.
     QCOMPARE(store.resolve(picture).kind, PageTarget::Kind::Unknown);
     QCOMPARE(store.pathOf(first), QStringLiteral("/nowhere/0.mht"));
+}
+
+void tst_ServedArchive::budget_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes"); // of the archives inserted, in turn
+    QTest::addColumn<QList<bool>>("kept"); // whether each is cached after the last
+
+    constexpr qint64 budget = ArchiveStore::kCacheBytes;
+    QTest::addRow("one archive larger than the whole budget stays")
+        << QList<qint64> { budget } << QList<bool> { true };
+    QTest::addRow("the budget in bytes, well below the count")
+        << QList<qint64> { budget / 2, budget / 4, budget / 4 } << QList<bool> { false, true, true };
+    QTest::addRow("within the budget all stay")
+        << QList<qint64> { budget / 4, budget / 4, budget / 4 } << QList<bool> { true, true, true };
+}
+
+void tst_ServedArchive::budget()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QList<bool>, kept);
+    ArchiveStore store;
+    QList<QString> keys;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const QString key = store.resolve(store.urlFor(QStringLiteral("/nowhere/%1.mht").arg(i))).key;
+        // A picture is served as it is: its bytes are the archive's cost, with a little for the
+        // page and the paths.
+        const QByteArray bytes = archiveOf({ htmlPart("file:///C:/D/p.htm", "<p>x</p>"),
+            "Content-Location: file:///C:/D/a.bin\r\nContent-Type: application/octet-stream\r\n\r\n"
+                + QByteArray(sizes.at(i), 'a') });
+        const auto archive = ServedArchive::build(parseArchive(bytes), ArchiveStore::prefix(key), {});
+        QVERIFY(!archive->isError());
+        QVERIFY2(archive->cost() > sizes.at(i) && archive->cost() <= sizes.at(i) + 4096,
+            qPrintable(QString::number(archive->cost())));
+        store.insert(key, archive, FileStamp::of(store.pathOf(key)));
+        keys.append(key);
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QVERIFY2(bool(store.cached(keys.at(i))) == kept.at(i), qPrintable(QString::number(i)));
 }
 
 QTEST_GUILESS_MAIN(tst_ServedArchive)

@@ -1,7 +1,9 @@
+#include "archive/archive_bounds.h"
 #include "content_tool/content_check.h"
 #include "content_tool/findings.h"
 #include "content_tool/html_text.h"
 #include "search/cp1251.h"
+#include "support/archive_shapes.h"
 #include "support/content_folder.h"
 
 #include <QFileInfo>
@@ -144,6 +146,16 @@ void TestContentCheck::damagedFolder_data()
         << Finding { Message::NotAnArchive, topic, {} };
     QTest::addRow("page is empty") << Damage::Write << topic << QByteArray()
                                    << Finding { Message::EmptyPage, topic, {} };
+    // Shapes that would cost the parser gigabytes at a few megabytes: the viewer does not open them.
+    QTest::addRow("page of too many parts")
+        << Damage::Write << topic << fixture::emptyPartsArchive(kMaxArchiveParts)
+        << Finding { Message::ManyParts, topic, {} };
+    QTest::addRow("page with too long a header")
+        << Damage::Write << topic << fixture::headerLinesArchive(kMaxPartHeaderLines)
+        << Finding { Message::LongHeaders, topic, {} };
+    QTest::addRow("page nested too deep")
+        << Damage::Write << topic << fixture::nestedArchive(kMaxMultiparts + 1)
+        << Finding { Message::DeepNesting, topic, {} };
     QTest::addRow("picture not in the archive")
         << Damage::Write << topic << page(u"<img src=\"6_files/image009.png\">"_s)
         << Finding { Message::PartNotInArchive, topic, { u"6_files/image009.png"_s } };

@@ -416,16 +416,16 @@ void TestContentPack::badReferencesAreFindingsAndNotRead_data()
                { QString::number(kMaxSourceFile / (1024 * 1024)) } }
         << u"unreadable"_s << 1;
     QString pictures;
-    for (int n = 0; n <= kMaxArchiveParts; ++n)
+    for (int n = 0; n <= kMaxPackedParts; ++n)
         pictures += u"<img src=\"p%1.png\">"_s.arg(n);
     QTest::addRow("more pictures than an archive holds") << pictures << Setup([](const QDir &root) {
-        for (int n = 0; n <= kMaxArchiveParts; ++n) {
+        for (int n = 0; n <= kMaxPackedParts; ++n) {
             if (!write(root.filePath(u"source/teoria/p%1.png"_s.arg(n)), QByteArray::number(n)))
                 return false;
         }
         return true;
-    }) << Finding { Message::TooManyParts, page, { QString::number(kMaxArchiveParts) } }
-                                                         << u"missing-part"_s << kMaxArchiveParts;
+    }) << Finding { Message::TooManyParts, page, { QString::number(kMaxPackedParts) } }
+                                                         << u"missing-part"_s << kMaxPackedParts;
     // Two pictures fill the archive all but a little; a third larger than that is too much.
     QTest::addRow("pictures past the archive's bound")
         << u"<img src=\"a.png\"><img src=\"b.png\"><img src=\"c.png\">"_s << Setup([](const QDir &root) {

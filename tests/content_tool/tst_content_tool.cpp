@@ -1,6 +1,8 @@
 // The handbook-content program as authors and scripts run it: exit statuses, the report's
 // lines, JSON lines, the two languages.
+#include "archive/archive_bounds.h"
 #include "search/cp1251.h"
+#include "support/archive_shapes.h"
 #include "support/content_folder.h"
 
 #include <QJsonDocument>
@@ -74,19 +76,29 @@ void TestContentTool::exitStatus_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("damage"); // a file to remove first, if any
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes"); // written in the removed file's place, if any
 
-    QTest::addRow("clean folder") << QStringList { u"check"_s, u"."_s } << QString() << 0;
-    QTest::addRow("something wrong") << QStringList { u"check"_s, u"."_s } << u"teoria/7.mht"_s << 1;
+    QTest::addRow("clean folder") << QStringList { u"check"_s, u"."_s } << QString() << 0 << QByteArray();
+    QTest::addRow("something wrong") << QStringList { u"check"_s, u"."_s } << u"teoria/7.mht"_s << 1
+                                     << QByteArray();
     QTest::addRow("something wrong, JSON")
-        << QStringList { u"check"_s, u"--json"_s } << u"poisk/3.txt"_s << 1;
-    QTest::addRow("no such folder") << QStringList { u"check"_s, u"missing"_s } << QString() << 2;
-    QTest::addRow("a file for a folder") << QStringList { u"check"_s, u"teoria/1.mht"_s } << QString() << 2;
-    QTest::addRow("index, no such folder") << QStringList { u"index"_s, u"missing"_s } << QString() << 2;
-    QTest::addRow("no command") << QStringList {} << QString() << 2;
-    QTest::addRow("unknown command") << QStringList { u"compile"_s } << QString() << 2;
-    QTest::addRow("unknown option") << QStringList { u"check"_s, u"--fast"_s } << QString() << 2;
-    QTest::addRow("unknown language") << QStringList { u"check"_s, u"--lang"_s, u"de"_s } << QString() << 2;
-    QTest::addRow("help") << QStringList { u"--help"_s } << QString() << 0;
+        << QStringList { u"check"_s, u"--json"_s } << u"poisk/3.txt"_s << 1 << QByteArray();
+    QTest::addRow("a page past a bound on its shape")
+        << QStringList { u"check"_s } << u"teoria/7.mht"_s << 1
+        << fixture::emptyPartsArchive(handbook::kMaxArchiveParts);
+    QTest::addRow("no such folder") << QStringList { u"check"_s, u"missing"_s } << QString() << 2
+                                    << QByteArray();
+    QTest::addRow("a file for a folder")
+        << QStringList { u"check"_s, u"teoria/1.mht"_s } << QString() << 2 << QByteArray();
+    QTest::addRow("index, no such folder")
+        << QStringList { u"index"_s, u"missing"_s } << QString() << 2 << QByteArray();
+    QTest::addRow("no command") << QStringList {} << QString() << 2 << QByteArray();
+    QTest::addRow("unknown command") << QStringList { u"compile"_s } << QString() << 2 << QByteArray();
+    QTest::addRow("unknown option") << QStringList { u"check"_s, u"--fast"_s } << QString() << 2
+                                    << QByteArray();
+    QTest::addRow("unknown language")
+        << QStringList { u"check"_s, u"--lang"_s, u"de"_s } << QString() << 2 << QByteArray();
+    QTest::addRow("help") << QStringList { u"--help"_s } << QString() << 0 << QByteArray();
 }
 
 void TestContentTool::exitStatus()
@@ -94,8 +106,11 @@ void TestContentTool::exitStatus()
     QFETCH(QStringList, arguments);
     QFETCH(QString, damage);
     QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
     if (!damage.isEmpty())
         QVERIFY(QFile::remove(path(damage)));
+    if (!bytes.isEmpty())
+        QVERIFY(fixture::write(path(damage), bytes));
     const Run result = run(arguments);
     QCOMPARE(result.status, status);
     if (status == 2)

@@ -12,6 +12,7 @@
 #include "window_set/window_set.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QScopeGuard>
@@ -304,10 +305,12 @@ private Q_SLOTS:
     // page about the main window names every key the menu shows, as the menu writes it.
     void menuSpeaksAsToolbarAndHelp()
     {
+        // The viewer opens only pages inside the working folder: the sample's page is copied in.
+        const QString page = m_first.filePath(QStringLiteral("Spravka/GlavnOkno.mht"));
+        QFile::remove(page);
+        QVERIFY(QFile::copy(QStringLiteral(HANDBOOK_SAMPLE_DIR "/Spravka/GlavnOkno.mht"), page));
         QSignalSpy loaded(helpView(), &QWebEngineView::loadFinished);
-        QVERIFY(Form3->ui()
-                    .WebBrowser1->Navigate(QStringLiteral(HANDBOOK_SAMPLE_DIR "/Spravka/GlavnOkno.mht"))
-                    .ok());
+        QVERIFY(Form3->ui().WebBrowser1->Navigate(page).ok());
         QVERIFY(loaded.wait(20000));
         const QString text
             = fixture::runScript(helpView(), QStringLiteral("document.body.innerText")).toString();

@@ -1,6 +1,8 @@
+#include "archive/archive_bounds.h"
 #include "archive/scheme_names.h"
 #include "core/content_files.h"
 #include "core/paths.h"
+#include "support/archive_shapes.h"
 #include "support/event_wait.h"
 #include "support/large_archive.h"
 #include "support/page_script.h"
@@ -231,6 +233,14 @@ void tst_PageViewer::initTestCase()
     QVERIFY(fixture::writeLargeArchive(fixture(QStringLiteral("huge.mht")), 50 * 1024 * 1024));
     QVERIFY(writeAmplificationArchive(fixture(QStringLiteral("many.mht")), 50 * 1024 * 1024));
     QVERIFY(writeReferencesArchive(fixture(QStringLiteral("refs.mht")), 450000));
+    // Small files of shapes that would cost the MIME parser far more than their size.
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(fixture(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(QStringLiteral("parts.mht"), fixture::emptyPartsArchive(handbook::kMaxArchiveParts)));
+    QVERIFY(write(QStringLiteral("header.mht"), fixture::headerLinesArchive(handbook::kMaxPartHeaderLines)));
+    QVERIFY(write(QStringLiteral("nested.mht"), fixture::nestedArchive(handbook::kMaxMultiparts + 1)));
     // Named as archives, and no files at all.
     QVERIFY(::mkfifo(QFile::encodeName(fixture(QStringLiteral("x.mht"))).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fixture(QStringLiteral("zero.mht"))));
@@ -399,6 +409,13 @@ void tst_PageViewer::badInput_data()
     // Each a request of its own: loaded, the page would take minutes with the GUI thread busy.
     QTest::addRow("450,000 pictures that are no part") << "refs.mht"
                                                        << "";
+    // The viewer's page says why.
+    QTest::addRow("too many parts") << "parts.mht"
+                                    << "В веб-архиве слишком много частей.";
+    QTest::addRow("too long a header") << "header.mht"
+                                       << "В веб-архиве слишком длинные заголовки частей.";
+    QTest::addRow("nested too deep") << "nested.mht"
+                                     << "В веб-архиве слишком много вложенных частей.";
 }
 
 void tst_PageViewer::badInput()
