@@ -28,7 +28,7 @@ QList<SkinProvider *> &providers()
     return list;
 }
 
-const QString Frame = QStringLiteral("FRAME");
+const QString kFrameSection = QStringLiteral("FRAME");
 
 // Fonts are the controls' own: each keeps its face and size. Colours are the skin's: the window
 // definition's style sheets go.
@@ -153,10 +153,10 @@ void SkinManager::skinWindow(QWidget *window)
     dropStyleSheets(window);
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
 
-    window->setProperty(SkinStyle::SectionProperty, Frame);
-    window->setPalette(style.paletteFor(m_skin->section(Frame)));
+    window->setProperty(SkinStyle::kSectionProperty, kFrameSection);
+    window->setPalette(style.paletteFor(m_skin->section(kFrameSection)));
     for (QWidget *w : widgets) {
-        const QString name = w->property(SkinStyle::SectionProperty).toString();
+        const QString name = w->property(SkinStyle::kSectionProperty).toString();
         const auto it = m_skin->sections.constFind(name);
         if (it == m_skin->sections.constEnd()) {
             // No control keeps colours of its own while the skin is active.
@@ -168,7 +168,7 @@ void SkinManager::skinWindow(QWidget *window)
         if (name != u"BUTTON" && name != u"EDIT")
             w->setAutoFillBackground(true);
     }
-    new WindowFrame(window, m_skin->section(Frame));
+    new WindowFrame(window, m_skin->section(kFrameSection));
 }
 
 SkinProvider::SkinProvider(QWidget *window)

@@ -15,12 +15,12 @@ namespace handbook {
 
 namespace {
 
-const QString Panel = QStringLiteral("PANEL");
-const QString PanelLow = QStringLiteral("PANEL_LOW");
-const QString Button = QStringLiteral("BUTTON");
-const QString Edit = QStringLiteral("EDIT");
-const QString Splitter = QStringLiteral("SPLITTER");
-const QString Frame = QStringLiteral("FRAME");
+const QString kPanelSection = QStringLiteral("PANEL");
+const QString kPanelLowSection = QStringLiteral("PANEL_LOW");
+const QString kButtonSection = QStringLiteral("BUTTON");
+const QString kEditSection = QStringLiteral("EDIT");
+const QString kSplitterSection = QStringLiteral("SPLITTER");
+const QString kFrameSection = QStringLiteral("FRAME");
 
 bool isEditLike(const QWidget *w)
 {
@@ -50,16 +50,16 @@ SkinStyle::SkinStyle(std::shared_ptr<const Skin> skin, QStyle *base)
 
 const SkinSection *SkinStyle::sectionOf(const QWidget *widget) const
 {
-    if (!widget || !widget->window()->property(SectionProperty).isValid())
+    if (!widget || !widget->window()->property(kSectionProperty).isValid())
         return nullptr;
     for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        const QVariant named = w->property(SectionProperty);
+        const QVariant named = w->property(kSectionProperty);
         QString name = named.isValid() ? named.toString() : QString();
         if (name.isEmpty()) {
             if (qobject_cast<const QAbstractButton *>(w))
-                name = Button;
+                name = kButtonSection;
             else if (isEditLike(w))
-                name = Edit;
+                name = kEditSection;
         }
         if (!name.isEmpty()) {
             const auto it = m_skin->sections.constFind(name);
@@ -67,7 +67,7 @@ const SkinSection *SkinStyle::sectionOf(const QWidget *widget) const
                 return &it.value();
         }
     }
-    return &m_skin->section(Panel);
+    return &m_skin->section(kPanelSection);
 }
 
 QBrush SkinStyle::background(const SkinSection &section) const
@@ -114,7 +114,7 @@ QPalette SkinStyle::paletteFor(const SkinSection &s) const
 void SkinStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    if (const SkinSection *section = sectionOf(widget); section && section->name == Edit) {
+    if (const SkinSection *section = sectionOf(widget); section && section->name == kEditSection) {
         widget->setAttribute(Qt::WA_Hover);
         if (auto *view = qobject_cast<QAbstractItemView *>(widget))
             view->viewport()->setAttribute(Qt::WA_Hover);
@@ -226,7 +226,7 @@ void SkinStyle::drawPrimitive(
     case PE_PanelButtonTool:
         if (element == PE_PanelButtonTool && !(option->state & (State_MouseOver | State_Sunken | State_On)))
             return; // a tool button shows its face only when used
-        drawButtonPanel(s->name == Button ? *s : m_skin->section(Button), option, painter);
+        drawButtonPanel(s->name == kButtonSection ? *s : m_skin->section(kButtonSection), option, painter);
         return;
     case PE_FrameDefaultButton:
         return;
@@ -252,7 +252,7 @@ void SkinStyle::drawPrimitive(
         break;
     case PE_Widget:
         painter->fillRect(option->rect, background(*s));
-        if (s->name == Splitter) {
+        if (s->name == kSplitterSection) {
             // A grip of five dimples down the middle.
             const QRect r = option->rect;
             const int x = r.center().x() - 1;
@@ -274,13 +274,14 @@ void SkinStyle::drawControl(
 {
     const SkinSection *s = sectionOf(widget);
     if (s && element == CE_ShapedFrame) {
-        if (s->name == Edit) {
+        if (s->name == kEditSection) {
             drawEditFrame(*s, option, painter, false);
             return;
         }
         // Only a panel itself has the raised or sunken edge, not the labels and frames on it.
-        if ((s->name == Panel || s->name == PanelLow) && widget->property(SectionProperty).isValid()) {
-            drawBevel(*s, option->rect.adjusted(0, 0, -1, -1), s->name == Panel, painter);
+        if ((s->name == kPanelSection || s->name == kPanelLowSection)
+            && widget->property(kSectionProperty).isValid()) {
+            drawBevel(*s, option->rect.adjusted(0, 0, -1, -1), s->name == kPanelSection, painter);
             return;
         }
     }
@@ -289,7 +290,8 @@ void SkinStyle::drawControl(
         // face's colour rather than that of the surface the button stands on.
         if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
             QStyleOptionToolButton copy = *tool;
-            copy.palette.setColor(QPalette::ButtonText, stateLook(m_skin->section(Button), option).textColor);
+            copy.palette.setColor(
+                QPalette::ButtonText, stateLook(m_skin->section(kButtonSection), option).textColor);
             QProxyStyle::drawControl(element, &copy, painter, widget);
             return;
         }
@@ -297,7 +299,7 @@ void SkinStyle::drawControl(
     if (s && element == CE_PushButtonLabel) {
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             QStyleOptionButton copy = *button;
-            const SkinSection &b = s->name == Button ? *s : m_skin->section(Button);
+            const SkinSection &b = s->name == kButtonSection ? *s : m_skin->section(kButtonSection);
             copy.palette.setColor(QPalette::ButtonText, stateLook(b, option).textColor);
             QProxyStyle::drawControl(element, &copy, painter, widget);
             return;

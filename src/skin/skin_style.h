@@ -22,7 +22,7 @@ class SkinStyle final : public QProxyStyle
     Q_DISABLE_COPY_MOVE(SkinStyle)
 public:
     // The property naming a control's section; on a window, it marks the window as skinned.
-    static constexpr const char *SectionProperty = "skinSection";
+    static constexpr const char *kSectionProperty = "skinSection";
 
     SkinStyle(std::shared_ptr<const Skin> skin, QStyle *base);
 

@@ -10,8 +10,8 @@
 namespace handbook {
 
 namespace {
-constexpr int ButtonWidth = 26;
-constexpr int ButtonGap = 2;
+constexpr int kButtonWidth = 26;
+constexpr int kButtonGap = 2;
 } // namespace
 
 FrameButton::FrameButton(Kind kind, const SkinSection &look, QWidget *parent)
@@ -26,7 +26,7 @@ FrameButton::FrameButton(Kind kind, const SkinSection &look, QWidget *parent)
 
 QSize FrameButton::sizeHint() const
 {
-    return { ButtonWidth, m_look.captionHeight - 6 };
+    return { kButtonWidth, m_look.captionHeight - 6 };
 }
 
 void FrameButton::paintEvent(QPaintEvent *)
@@ -173,7 +173,7 @@ void WindowFrame::placeChildren()
         x -= size.width();
         button->setGeometry(
             x, caption.top() + (caption.height() - size.height()) / 2, size.width(), size.height());
-        x -= ButtonGap;
+        x -= kButtonGap;
     }
     // Only the frame's strips are ours; the client area's mouse and paint stay with the window.
     setMask(QRegion(rect()).subtracted(QRegion(m_window->contentsRect())));

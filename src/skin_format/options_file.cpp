@@ -52,11 +52,11 @@ const OptionsSection *OptionsFile::section(QStringView name) const
 
 OptionsFile OptionsFile::parse(QByteArrayView bytes, const QString &fileLabel)
 {
-    if (bytes.size() > MaxBytes)
+    if (bytes.size() > kMaxBytes)
         throw SkinError(QStringLiteral("%1: %2 байт, больше %3, допустимых для настроек скина")
                             .arg(fileLabel)
                             .arg(bytes.size())
-                            .arg(MaxBytes));
+                            .arg(kMaxBytes));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
 
@@ -73,8 +73,8 @@ OptionsFile OptionsFile::parse(QByteArrayView bytes, const QString &fileLabel)
         pos = end + 1;
         if (raw.endsWith('\r'))
             raw.chop(1);
-        if (raw.size() > MaxLineLength)
-            fail(fileLabel, lineNumber, QStringLiteral("строка длиннее %1 байт").arg(MaxLineLength));
+        if (raw.size() > kMaxLineLength)
+            fail(fileLabel, lineNumber, QStringLiteral("строка длиннее %1 байт").arg(kMaxLineLength));
 
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(raw);

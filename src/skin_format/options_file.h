@@ -35,8 +35,8 @@ struct OptionsSection
 class OptionsFile final
 {
 public:
-    static constexpr qsizetype MaxBytes = 256 * 1024;
-    static constexpr qsizetype MaxLineLength = 1024;
+    static constexpr qsizetype kMaxBytes = 256 * 1024;
+    static constexpr qsizetype kMaxLineLength = 1024;
 
     static OptionsFile parse(QByteArrayView bytes, const QString &fileLabel);
 

@@ -131,11 +131,11 @@ public:
         zip_error_fini(&error);
         m_archive.reset(archive);
         const zip_int64_t count = zip_get_num_entries(archive, 0);
-        if (count > MaxEntries)
+        if (count > kMaxEntries)
             throw SkinError(QStringLiteral("%1: %2 файлов в архиве, больше %3, допустимых для скина")
                                 .arg(label)
                                 .arg(count)
-                                .arg(MaxEntries));
+                                .arg(kMaxEntries));
     }
 
     bool contains(const QString &name) const override
@@ -150,7 +150,7 @@ public:
 
     QByteArray read(const QString &name, qint64 limit) override
     {
-        limit = std::min(limit, EntryLimit);
+        limit = std::min(limit, kEntryLimit);
         const QString where = labelOf(name);
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(m_archive.get(), utf8.constData(), 0);
@@ -224,7 +224,7 @@ public:
     {
         if (!isPlainName(name))
             throw SkinError(QStringLiteral("%1: «%2» — не простое имя внутри скина").arg(label(), name));
-        QByteArray bytes = readRegularFile(m_dir.filePath(name), std::min(limit, EntryLimit), labelOf(name));
+        QByteArray bytes = readRegularFile(m_dir.filePath(name), std::min(limit, kEntryLimit), labelOf(name));
         charge(bytes.size(), name);
         return bytes;
     }
@@ -250,15 +250,15 @@ bool SkinFiles::isPlainName(const QString &name)
 void SkinFiles::charge(qint64 bytes, const QString &name)
 {
     m_totalRead += bytes;
-    if (m_totalRead > TotalLimit)
+    if (m_totalRead > kTotalLimit)
         throw SkinError(QStringLiteral("%1: с ним скин больше %2 байт, допустимых для всего скина")
-                            .arg(labelOf(name), bytesText(TotalLimit)));
+                            .arg(labelOf(name), bytesText(kTotalLimit)));
 }
 
 std::unique_ptr<SkinFiles> SkinFiles::openPacked(const QString &path)
 {
     const QString label = QDir::toNativeSeparators(path);
-    return openPackedBytes(readRegularFile(path, PackedLimit, label), label);
+    return openPackedBytes(readRegularFile(path, kPackedLimit, label), label);
 }
 
 std::unique_ptr<SkinFiles> SkinFiles::openPackedBytes(QByteArray bytes, const QString &label)

@@ -14,12 +14,12 @@ namespace handbook {
 class SkinFiles
 {
 public:
-    // No single file of a skin may be larger; the whole skin may read no more than TotalLimit.
-    static constexpr qint64 EntryLimit = 4 * 1024 * 1024;
-    static constexpr qint64 TotalLimit = 32 * 1024 * 1024;
+    // No single file of a skin may be larger; the whole skin may read no more than kTotalLimit.
+    static constexpr qint64 kEntryLimit = 4 * 1024 * 1024;
+    static constexpr qint64 kTotalLimit = 32 * 1024 * 1024;
     // A packed skin file is read whole before it is opened as an archive.
-    static constexpr qint64 PackedLimit = 32 * 1024 * 1024;
-    static constexpr qint64 MaxEntries = 1000;
+    static constexpr qint64 kPackedLimit = 32 * 1024 * 1024;
+    static constexpr qint64 kMaxEntries = 1000;
 
     virtual ~SkinFiles() = default;
 
@@ -33,9 +33,9 @@ public:
 
     // Whether a file of that name exists in the skin. `name` is relative, with '/' separators.
     virtual bool contains(const QString &name) const = 0;
-    // The bytes of a file, at most `limit` (and EntryLimit) bytes. Throws SkinError naming the
+    // The bytes of a file, at most `limit` (and kEntryLimit) bytes. Throws SkinError naming the
     // skin and the file when it is missing, larger, or cannot be read.
-    virtual QByteArray read(const QString &name, qint64 limit = EntryLimit) = 0;
+    virtual QByteArray read(const QString &name, qint64 limit = kEntryLimit) = 0;
 
     // What messages call this skin: the path of the packed file or of the folder.
     const QString &label() const { return m_label; }
@@ -50,7 +50,7 @@ protected:
     explicit SkinFiles(QString label)
         : m_label(std::move(label))
     { }
-    // Charges `bytes` to the skin's total; throws when the total would pass TotalLimit.
+    // Charges `bytes` to the skin's total; throws when the total would pass kTotalLimit.
     void charge(qint64 bytes, const QString &name);
 
 private:

@@ -36,7 +36,7 @@ QString imageReaderReason(QImageReader::ImageReaderError error)
     }
 }
 
-const QString OptionsName = QStringLiteral("Options.dat");
+const QString kOptionsName = QStringLiteral("Options.dat");
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
@@ -208,33 +208,33 @@ private:
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid())
             throw SkinError(QStringLiteral("%1: это не рисунок PNG (его называет «%2» в [%3], %4, строка %5)")
-                                .arg(m_files.labelOf(name), e->key, m_section.name, OptionsName)
+                                .arg(m_files.labelOf(name), e->key, m_section.name, kOptionsName)
                                 .arg(e->line));
-        if (size.width() > MaxSkinImageSide || size.height() > MaxSkinImageSide)
+        if (size.width() > kMaxSkinImageSide || size.height() > kMaxSkinImageSide)
             throw SkinError(
                 QStringLiteral("%1: рисунок %2 x %3 пикселей, больше допустимых для скина %4 x %4")
                     .arg(m_files.labelOf(name))
                     .arg(size.width())
                     .arg(size.height())
-                    .arg(MaxSkinImageSide));
+                    .arg(kMaxSkinImageSide));
         const qint64 pixels = qint64(size.width()) * size.height();
-        if (pixels > MaxSkinImagePixels)
+        if (pixels > kMaxSkinImagePixels)
             throw SkinError(QStringLiteral(
                 "%1: рисунок %2 x %3 пикселей, больше %4 пикселей, допустимых для рисунка скина")
                                 .arg(m_files.labelOf(name))
                                 .arg(size.width())
                                 .arg(size.height())
-                                .arg(MaxSkinImagePixels));
+                                .arg(kMaxSkinImagePixels));
         qint64 total = pixels;
         for (const QImage &decoded : std::as_const(m_images))
             total += qint64(decoded.width()) * decoded.height();
-        if (total > MaxSkinPixels)
+        if (total > kMaxSkinPixels)
             throw SkinError(
                 QStringLiteral("%1: с этим рисунком в рисунках скина %2 пикселей, больше %3, допустимых "
                                "для всего скина")
                     .arg(m_files.labelOf(name))
                     .arg(total)
-                    .arg(MaxSkinPixels));
+                    .arg(kMaxSkinPixels));
         QImage img = reader.read();
         if (img.isNull())
             throw SkinError(QStringLiteral("%1: рисунок PNG не читается (%2)")
@@ -263,7 +263,7 @@ std::optional<SkinLocation> findSkin(const QString &folder, const QString &name)
     if (QFileInfo(packed).isFile())
         return SkinLocation { packed, true };
     const QString unpacked = dir.filePath(name);
-    if (QFileInfo::exists(QDir(unpacked).filePath(OptionsName)))
+    if (QFileInfo::exists(QDir(unpacked).filePath(kOptionsName)))
         return SkinLocation { unpacked, false };
     return std::nullopt;
 }
@@ -285,10 +285,10 @@ Skin readSkin(const OptionsFile &options, SkinFiles &files, const QString &optio
 
 Skin loadSkin(SkinFiles &files, const QString &name)
 {
-    if (!files.contains(OptionsName))
-        throw SkinError(QStringLiteral("%1: нет файла «%2»").arg(files.label(), OptionsName));
-    const QString label = files.labelOf(OptionsName);
-    const OptionsFile options = OptionsFile::parse(files.read(OptionsName, OptionsFile::MaxBytes), label);
+    if (!files.contains(kOptionsName))
+        throw SkinError(QStringLiteral("%1: нет файла «%2»").arg(files.label(), kOptionsName));
+    const QString label = files.labelOf(kOptionsName);
+    const OptionsFile options = OptionsFile::parse(files.read(kOptionsName, OptionsFile::kMaxBytes), label);
     return readSkin(options, files, label, name);
 }
 

@@ -31,13 +31,13 @@ Skin loadSkin(SkinFiles &files, const QString &name);
 Skin readSkin(const OptionsFile &options, SkinFiles &files, const QString &optionsLabel, const QString &name);
 
 // Images of a skin are PNG files of at most this size.
-constexpr int MaxSkinImageSide = 2048;
+constexpr int kMaxSkinImageSide = 2048;
 // Decoded, a skin's images take four bytes a pixel for the whole run, whatever their packed size
 // (one colour packs 2048 x 2048 pixels into a few hundred bytes): each image may have at most
-// MaxSkinImagePixels (4 MB decoded), and the images of a skin together at most MaxSkinPixels
+// kMaxSkinImagePixels (4 MB decoded), and the images of a skin together at most kMaxSkinPixels
 // (16 MB). The Wood skin has 0.14 million pixels in all. Checked from the PNG header, before
 // anything is decoded.
-constexpr qint64 MaxSkinImagePixels = 1024 * 1024;
-constexpr qint64 MaxSkinPixels = 4 * 1024 * 1024;
+constexpr qint64 kMaxSkinImagePixels = 1024 * 1024;
+constexpr qint64 kMaxSkinPixels = 4 * 1024 * 1024;
 
 } // namespace handbook

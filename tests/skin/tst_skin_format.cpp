@@ -81,7 +81,7 @@ private Q_SLOTS:
         QTest::addRow("line too long") << (QByteArray("[A]\nName = ") + QByteArray(2000, 'x'))
                                        << "Options.dat, строка 2: строка длиннее 1024 байт";
         QTest::addRow("file too large")
-            << QByteArray(OptionsFile::MaxBytes + 1, '\n') << "Options.dat: 262145 байт, больше 262144";
+            << QByteArray(OptionsFile::kMaxBytes + 1, '\n') << "Options.dat: 262145 байт, больше 262144";
     }
     void optionsFaultsNameTheLine()
     {

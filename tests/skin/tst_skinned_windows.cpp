@@ -326,7 +326,7 @@ private Q_SLOTS:
     void theSplashScreenIsNeverSkinned()
     {
         QVERIFY(!WindowFrame::of(Logo));
-        QVERIFY(!Logo->property(handbook::SkinStyle::SectionProperty).isValid());
+        QVERIFY(!Logo->property(handbook::SkinStyle::kSectionProperty).isValid());
     }
 
     void resultRowsKeepTheirHeight() { QCOMPARE(m_rowHeights, QList<int>({ 16, 16 })); }
