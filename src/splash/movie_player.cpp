@@ -7,6 +7,7 @@
 #include "splash/movie_request_guard.h"
 #include "splash/movie_snapshot.h"
 #include "splash/process_memory.h"
+#include "viewer/engine_switches.h"
 #include "viewer/offline_engine.h"
 
 #include <QByteArray>
@@ -141,30 +142,15 @@ QWebEngineView *MoviePlayer::engineView() const
 void MoviePlayer::prepareProcess()
 {
     keepEngineOffline();
-    // The engine's flags, read once when it starts. Each switch counts once, so a list the
-    // user's flags already give is extended, not given twice.
-    QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
-    flags.removeAll(QByteArray());
-    const auto add = [&flags](const QByteArray &name, const QByteArray &value, bool isList) {
-        for (QByteArray &flag : flags) {
-            if (flag.startsWith(name + '=')) {
-                if (isList && !flag.mid(name.size() + 1).split(',').contains(value))
-                    flag += ',' + value;
-                return;
-            }
-        }
-        flags << name + '=' + value;
-    };
     // The emulator's 14 MB of WebAssembly is compiled again at every start (the engine caches
     // compiled code for web responses only): compiled function by function as the movie first
     // calls each, less of it stands between the start and the first frame.
-    add("--js-flags", "--wasm-lazy-compilation", false);
+    addEngineSwitch("--js-flags", "--wasm-lazy-compilation");
     // The emulator opens an audio output even for a silent movie. The audio service in the
     // program's own process spares starting one more process before the first frame, and its
     // memory; with a quit timeout it also ends soon after the splash screen closes.
-    add("--disable-features", "AudioServiceOutOfProcess", true);
-    add("--audio-service-quit-timeout-ms", "1000", false);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
+    addEngineSwitch("--disable-features", "AudioServiceOutOfProcess", SwitchRule::ListItem);
+    addEngineSwitch("--audio-service-quit-timeout-ms", "1000");
 }
 
 QString MoviePlayer::playerFolder()
