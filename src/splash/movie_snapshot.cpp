@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -53,11 +52,6 @@ bool isPlainFile(const QFileInfo &info)
 MovieSnapshots::MovieSnapshots(QString folder)
     : m_folder(std::move(folder))
 { }
-
-QString MovieSnapshots::userFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-}
 
 QByteArrayView MovieSnapshots::playerVersion()
 {

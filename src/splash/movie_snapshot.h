@@ -22,8 +22,6 @@ public:
     // The folder the snapshots live in; empty keeps none.
     explicit MovieSnapshots(QString folder);
 
-    // The user's cache folder of this program (QStandardPaths::CacheLocation).
-    static QString userFolder();
     // The version of the player the band runs, as the build laid it out.
     static QByteArrayView playerVersion();
 
