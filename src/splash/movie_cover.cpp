@@ -53,6 +53,7 @@ void MovieCover::cover(QByteArrayView movie)
 {
     const QSize pixels = bandPixels();
     m_key = MovieSnapshots::keyOf(movie, pixels);
+    m_keyPixels = pixels;
     QImage frame = MovieSnapshots(programCacheFolder()).find(m_key, pixels);
     // A shipped one is never written over: found there, none is kept in the cache either.
     if (frame.isNull())
@@ -104,7 +105,8 @@ void MovieCover::lookAtFrame()
     if (!drawn && ++m_framesSeen < kWatchedFrames)
         return;
     drop();
-    if (drawn && !m_found && frame.size() == bandPixels())
+    // A band resized meanwhile shows a frame of another size than the key was made for.
+    if (drawn && !m_found && frame.size() == m_keyPixels)
         MovieSnapshots(programCacheFolder()).keep(m_key, frame);
     Q_EMIT uncovered();
 }

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -55,6 +56,7 @@ private:
     QString m_shippedFolder;
     QLabel *m_picture = nullptr;
     QByteArray m_key;
+    QSize m_keyPixels; // the band's size the key was made for
     bool m_found = false;
     QTimer m_frames;
     int m_framesSeen = 0;

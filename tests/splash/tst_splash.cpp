@@ -412,6 +412,48 @@ private Q_SLOTS:
         QVERIFY(hasRed(next.grab().toImage().convertToFormat(QImage::Format_RGB32)));
     }
 
+    // Only a frame of the movie, in the band's size the snapshot's key was made for, is kept: a
+    // movie that draws nothing settles once the band has waited a while for its first frame, and
+    // a band resized before the first frame keeps nothing.
+    void onlyTheMoviesFrameIsKept_data()
+    {
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QSize>("resized");
+        QTest::addRow("movie that draws nothing") << true << QSize();
+        QTest::addRow("band resized before the first frame") << false << QSize(400, 100);
+    }
+
+    void onlyTheMoviesFrameIsKept()
+    {
+        QFETCH(bool, blank);
+        QFETCH(QSize, resized);
+        QTemporaryDir dir;
+        QString movie = unshippedMovie(dir);
+        if (blank) {
+            // One white frame on white.
+            const QByteArray white("\x46\x57\x53\x0a\x24\x00\x00\x00\x78\x00\x04\xd5\x80\x00\x05\x0a\x00\x00"
+                                   "\x18\x01\x00\x44\x11\x00\x00\x00\x00\x43\x02\xff\xff\xff\x40\x00\x00\x00",
+                36);
+            QFile file(movie);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(white), white.size());
+        }
+        QVERIFY(!movie.isEmpty());
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        QSignalSpy settled(&player, &handbook::MoviePlayer::settled);
+        player.setMovie(movie);
+        if (resized.isValid())
+            player.resize(resized);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, kPlayTimeout);
+        QCOMPARE(SplashParts::state(player), QStringLiteral("playing"));
+        if (!blank)
+            QVERIFY(hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+        QCOMPARE(QDir(handbook::programCacheFolder()).entryList(QDir::Files | QDir::System), QStringList());
+    }
+
     // The program ships its own movie's first frame: a first start, with an empty cache folder,
     // shows it before the player has started; the shipped folder is only read, and nothing is
     // kept in the cache for the next start.
