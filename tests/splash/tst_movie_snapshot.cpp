@@ -189,6 +189,41 @@ private Q_SLOTS:
             QStringList { QFileInfo(snapshots.pathOf(m_key)).fileName() });
     }
 
+    // The folder takes only what a key and a band can name: a key of anything but 64 hexadecimal
+    // digits (a name that could climb out of the folder, say) or a frame of no band's size is
+    // neither written nor looked for.
+    void onlyKeysAndBandsAreTaken_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QSize>("band");
+        const QByteArray key
+            = handbook::MovieSnapshots::keyOf(QByteArray("FWS\x0a", 4) + QByteArray(60, 'm'), kBand);
+        QTest::addRow("a key that climbs out") << QByteArray("/../../outside/x") << kBand;
+        QTest::addRow("a key one digit short") << key.chopped(1) << kBand;
+        QTest::addRow("a key in capitals") << key.toUpper() << kBand;
+        QTest::addRow("a key of no digits") << QByteArray(64, 'g') << kBand;
+        QTest::addRow("a frame too wide") << key << QSize(4097, 1);
+        QTest::addRow("a frame too tall") << key << QSize(1, 4097);
+    }
+
+    void onlyKeysAndBandsAreTaken()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QSize, band);
+        const handbook::MovieSnapshots snapshots(m_folder);
+        QVERIFY(!snapshots.keep(key, frame(band, Qt::green)));
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+
+        // Looked for, even with the file there.
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString path
+            = m_folder + QStringLiteral("/movie-") + QString::fromLatin1(key) + QStringLiteral(".png");
+        if (!key.contains('/'))
+            QVERIFY(frame(band, Qt::green).save(path, "png"));
+        QVERIFY(snapshots.find(key, band).isNull());
+    }
+
     // Each of what makes a key, changed alone, makes another key; a movie larger than any, or a
     // band of no size or too large, has none.
     void keys_data()
