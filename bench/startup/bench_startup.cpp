@@ -39,6 +39,7 @@
 #include "splash/tlogo.h"
 #include "startup/startup_marks.h"
 #include "support/process_memory.h"
+#include "support/splash_parts.h"
 #include "viewer/page_viewer.h"
 #include "window_set/window_set.h"
 
@@ -97,7 +98,7 @@ public:
     explicit MovieWatcher(TLogo *logo)
         : m_logo(logo)
     {
-        QWebEngineView *view = logo->ui().ShockwaveFlash1->engineView();
+        QWebEngineView *view = SplashParts::view(*logo->ui().ShockwaveFlash1);
         connect(view, &QWebEngineView::loadFinished, this, [](bool) { mark("page", monotonicNs()); });
         connect(view, &QWebEngineView::titleChanged, this, [](const QString &title) {
             if (title == u"playing")

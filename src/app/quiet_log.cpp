@@ -1,6 +1,7 @@
 #include "app/quiet_log.h"
 
-#include <QByteArray>
+#include "viewer/engine_switches.h"
+
 #include <QLoggingCategory>
 
 namespace handbook {
@@ -9,9 +10,7 @@ void quietEngineLog()
 {
     // Chromium's own log below FATAL: it reports a GPU channel that is still starting, or GL
     // features a virtual display lacks, as errors, though nothing has gone wrong for the reader.
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--log-level"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
+    addEngineSwitch("--log-level", "3");
     // Information is no warning: the engine's set-up dump (qt.webenginecontext), "Sandboxing
     // disabled" and the like. The pages' console ("js") is the pages' business, not the reader's.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n"

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/application.h"
+#include "app/graphics_caches.h"
 #include "app/quiet_log.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
@@ -16,11 +17,17 @@
 
 namespace handbook {
 
-int runHandbook(int argc, char **argv)
+void prepareProcess()
 {
+    keepGraphicsCachesInProgramFolder();
     quietEngineLog();
     PageViewer::prepareProcess();
     MoviePlayer::prepareProcess();
+}
+
+int runHandbook(int argc, char **argv)
+{
+    prepareProcess();
 
     HandbookApplication app(argc, argv);
     // Only the main window's closing ends the program, even while the help window is open.

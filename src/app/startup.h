@@ -10,6 +10,11 @@ namespace handbook {
 // main window closes. Arguments are handed to the toolkit only (its own platform flags).
 int runHandbook(int argc, char **argv);
 
+// Readies the process as the program starts, before the application object exists: the web
+// engine's switches and schemes, the engine's log, and where the graphics libraries keep their
+// caches. runHandbook calls it.
+void prepareProcess();
+
 // Creates the main window, the splash screen and the help window, in that order, filling in the
 // program-wide references; `created` sees each window as soon as it exists.
 void createWindowSet(const std::function<void(QWidget *)> &created = {});

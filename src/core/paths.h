@@ -13,6 +13,10 @@ QString workingRoot();
 // The folder holding the executable, always ending in a separator.
 QString programFolder();
 
+// The program's own cache folder, "handbook" in the user's cache folder ($XDG_CACHE_HOME or
+// ~/.cache), without a trailing separator; read afresh on every call. Needs no application object.
+QString programCacheFolder();
+
 // Forms a content path: the root followed by a literal relative part that starts with a
 // backslash, as the handbook's content folders were laid out on Windows ("\teoria\1.mht").
 // The literal's backslashes become the platform separator. When the exact path does not exist

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace handbook {
@@ -48,10 +49,13 @@ bool zlibBodyIsWhole(QByteArrayView body, quint32 declaredLength)
 std::optional<QByteArray> readMovieFile(const QString &path)
 {
     RegularFile file(path);
-    if (!file.isOpen() || file.size() > MaxMovieBytes)
+    if (!file.isOpen())
         return std::nullopt;
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(file.size()));
+    // The size the file reports is a hint only (some report 0 whatever they hold): the bytes
+    // themselves are counted, the one bound, so a file larger than any movie is refused after at
+    // most MaxMovieBytes of it.
+    bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, MaxMovieBytes)));
     std::array<char, 64 * 1024> chunk {};
     for (;;) {
         const qsizetype got = file.read(chunk.data(), chunk.size());
@@ -59,7 +63,6 @@ std::optional<QByteArray> readMovieFile(const QString &path)
             return std::nullopt;
         if (got == 0)
             return bytes;
-        // The size the file reported is a hint only: the bytes themselves are counted.
         if (bytes.size() + got > MaxMovieBytes)
             return std::nullopt;
         bytes.append(chunk.data(), got);

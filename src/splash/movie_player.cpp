@@ -3,17 +3,17 @@
 #include "core/paths.h"
 #include "movie/movie_file.h"
 #include "splash/freed_memory.h"
+#include "splash/movie_cover.h"
 #include "splash/movie_page.h"
 #include "splash/movie_request_guard.h"
-#include "splash/movie_snapshot.h"
 #include "splash/process_memory.h"
+#include "viewer/engine_switches.h"
 #include "viewer/offline_engine.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -27,23 +27,6 @@ namespace {
 
 constexpr auto kPageName = "movie.html";
 constexpr auto kEmulatorScript = "ruffle/ruffle.js";
-// How long the band waits for the started player's first frame before it drops the snapshot:
-// frames of the view looked at, one every 20 ms.
-constexpr int kHandoverFrames = 50;
-
-// Whether a picture of the band shows anything but the page's white.
-bool drawsSomething(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            if ((line[x] & 0xffffff) != 0xffffff)
-                return true;
-        }
-    }
-    return false;
-}
 
 void restrictSettings(QWebEngineSettings *settings)
 {
@@ -80,8 +63,6 @@ void restrictSettings(QWebEngineSettings *settings)
 
 MoviePlayer::MoviePlayer(QWidget *parent)
     : QWidget(parent)
-    , m_snapshotFolder(MovieSnapshots::userFolder())
-    , m_shippedSnapshotFolder(shippedSnapshotFolder())
     , m_profile(new QWebEngineProfile(this))
 {
     setAutoFillBackground(true);
@@ -115,14 +96,14 @@ MoviePlayer::MoviePlayer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_cover = new MovieCover(this, m_view, shippedSnapshotFolder());
+    connect(m_cover, &MovieCover::uncovered, this, &MoviePlayer::settle);
 
     connect(m_page, &QWebEnginePage::titleChanged, this, &MoviePlayer::playerStateChanged);
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (!ok)
             settle();
     });
-    m_handover.setInterval(20);
-    connect(&m_handover, &QTimer::timeout, this, &MoviePlayer::handOver);
 }
 
 MoviePlayer::~MoviePlayer()
@@ -133,38 +114,18 @@ MoviePlayer::~MoviePlayer()
     delete m_profile.data();
 }
 
-QWebEngineView *MoviePlayer::engineView() const
-{
-    return m_released ? nullptr : m_view.data();
-}
-
 void MoviePlayer::prepareProcess()
 {
     keepEngineOffline();
-    // The engine's flags, read once when it starts. Each switch counts once, so a list the
-    // user's flags already give is extended, not given twice.
-    QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
-    flags.removeAll(QByteArray());
-    const auto add = [&flags](const QByteArray &name, const QByteArray &value, bool isList) {
-        for (QByteArray &flag : flags) {
-            if (flag.startsWith(name + '=')) {
-                if (isList && !flag.mid(name.size() + 1).split(',').contains(value))
-                    flag += ',' + value;
-                return;
-            }
-        }
-        flags << name + '=' + value;
-    };
     // The emulator's 14 MB of WebAssembly is compiled again at every start (the engine caches
     // compiled code for web responses only): compiled function by function as the movie first
     // calls each, less of it stands between the start and the first frame.
-    add("--js-flags", "--wasm-lazy-compilation", false);
+    addEngineSwitch("--js-flags", "--wasm-lazy-compilation");
     // The emulator opens an audio output even for a silent movie. The audio service in the
     // program's own process spares starting one more process before the first frame, and its
     // memory; with a quit timeout it also ends soon after the splash screen closes.
-    add("--disable-features", "AudioServiceOutOfProcess", true);
-    add("--audio-service-quit-timeout-ms", "1000", false);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
+    addEngineSwitch("--disable-features", "AudioServiceOutOfProcess", SwitchRule::ListItem);
+    addEngineSwitch("--audio-service-quit-timeout-ms", "1000");
 }
 
 QString MoviePlayer::playerFolder()
@@ -193,7 +154,7 @@ void MoviePlayer::setMovie(const QString &path)
         QMetaObject::invokeMethod(this, &MoviePlayer::settle, Qt::QueuedConnection);
         return;
     }
-    showSnapshot(*movie);
+    m_cover->cover(*movie);
     m_guard->setMovieFolder(file.absolutePath());
     QUrl page = QUrl::fromLocalFile(folder + QLatin1String(kPageName));
     // Every character but the unreserved ones is escaped, so the page reads the URL back whole.
@@ -204,46 +165,12 @@ void MoviePlayer::setMovie(const QString &path)
     m_page->open(page, *movie);
 }
 
-void MoviePlayer::showSnapshot(QByteArrayView movie)
-{
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    m_snapshotKey = MovieSnapshots::keyOf(movie, pixels);
-    QImage frame = MovieSnapshots(m_snapshotFolder).find(m_snapshotKey, pixels);
-    // A shipped one is never written over: found there, none is kept in the cache either.
-    if (frame.isNull() && !m_shippedSnapshotFolder.isEmpty())
-        frame = MovieSnapshots(m_shippedSnapshotFolder).find(m_snapshotKey, pixels);
-    m_snapshotFound = !frame.isNull();
-    if (!m_snapshotFound)
-        return;
-    frame.setDevicePixelRatio(ratio);
-    if (!m_snapshot) {
-        m_snapshot = new QLabel(this);
-        // Clicks go where they would go without it: to the band, never to the window's surface.
-        m_snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    m_snapshot->setPixmap(QPixmap::fromImage(frame));
-    m_snapshot->setGeometry(rect());
-    m_snapshot->show();
-    m_snapshot->raise();
-}
-
-void MoviePlayer::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_snapshot)
-        m_snapshot->setGeometry(rect());
-}
-
 void MoviePlayer::playerStateChanged(const QString &state)
 {
     if (state == u"playing") {
-        m_handoverFrames = 0;
-        m_handover.start();
+        m_cover->handOver();
     } else if (state == u"refused") {
-        m_handover.stop();
-        if (m_snapshot)
-            m_snapshot->hide();
+        m_cover->drop();
         settle();
     }
 }
@@ -256,34 +183,13 @@ void MoviePlayer::settle()
     Q_EMIT settled();
 }
 
-void MoviePlayer::handOver()
-{
-    if (m_released || !m_view) {
-        m_handover.stop();
-        return;
-    }
-    // The page says the movie has started; its first frame reaches the view a frame or two later.
-    const QImage frame = m_view->grab().toImage();
-    const bool drawn = drawsSomething(frame);
-    if (!drawn && ++m_handoverFrames < kHandoverFrames)
-        return;
-    m_handover.stop();
-    if (m_snapshot)
-        m_snapshot->hide();
-    if (drawn && !m_snapshotFound && frame.size() == (QSizeF(size()) * devicePixelRatioF()).toSize())
-        MovieSnapshots(m_snapshotFolder).keep(m_snapshotKey, frame);
-    settle();
-}
-
 void MoviePlayer::release()
 {
     if (m_released)
         return;
     m_released = true;
-    m_handover.stop();
+    m_cover->drop();
     settle();
-    if (m_snapshot)
-        m_snapshot->hide();
     m_view->hide();
     // Deferred, since the key or click that closed the splash screen may still be in the view's
     // hands; the profile follows once its page is gone, then the freed heap goes back.

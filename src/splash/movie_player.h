@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
-class QLabel;
 class QWebEngineProfile;
 class QWebEngineView;
 
 namespace handbook {
 
+class MovieCover;
 class MoviePage;
 class MovieRequestGuard;
 
@@ -19,13 +17,13 @@ class MovieRequestGuard;
 // web view of its own (its own off-the-record profile, settings and request guard), from the
 // player's files in the program folder's "player" folder. The band is white until the movie's
 // first frame and stays white when the movie or the player's files are missing or damaged.
-// The program hands it a path and relies on nothing it returns.
+// The program hands it a path and relies on nothing it returns. Its page's title says how far the
+// movie got ("loading", "playing", "refused").
 //
-// The player takes a second or more to start, so the band keeps a snapshot of the movie's first
-// frame in the user's cache folder (MovieSnapshots) and shows it from the moment the movie is
-// set until the player has drawn; the first start with a movie writes it. The program ships the
-// snapshot of its own movie in the player's folder ("snapshots"), which is only read: the very
-// first start shows it too.
+// The player takes a second or more to start, so until it has drawn, the band shows a snapshot of
+// the movie's first frame (MovieCover), kept in the program's cache folder by the first start with
+// that movie. The program ships the snapshot of its own movie in the player's folder
+// ("snapshots"), which is only read: the very first start shows it too.
 class MoviePlayer final : public QWidget
 {
     Q_OBJECT
@@ -39,13 +37,6 @@ public:
     void setMovie(const QString &path);
     QString movie() const { return m_movie; }
 
-    // The folder of the first-frame snapshots, then the only one looked in (the shipped ones are
-    // not); the user's cache folder unless changed before setMovie. Empty keeps none.
-    void setSnapshotFolder(const QString &folder)
-    {
-        m_snapshotFolder = folder;
-        m_shippedSnapshotFolder.clear();
-    }
     // The read-only folder of the snapshots the program ships.
     static QString shippedSnapshotFolder();
 
@@ -57,10 +48,6 @@ public:
     // it). The sample movie's player takes about 470 MB of it; a hostile movie that doubles a
     // string took 2.8 GB. Past the cap the player fails, and the band is left white.
     static constexpr qint64 kMemoryCap = 768LL * 1024 * 1024;
-
-    // For tests and benchmarks: the web view underneath, null once released. Its page's title
-    // says how far the movie got ("loading", "playing", "refused").
-    QWebEngineView *engineView() const;
 
     // Readies the process for the player: the engine's flags that bring the first frame sooner
     // and let its audio service end when unused. Call once, before the application object exists.
@@ -74,25 +61,12 @@ Q_SIGNALS:
     // failed, or ended, or the movie was never handed to it.
     void settled();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void showSnapshot(QByteArrayView movie);
     void playerStateChanged(const QString &state);
-    void handOver();
     void settle();
 
     QString m_movie;
-    QString m_snapshotFolder;
-    QString m_shippedSnapshotFolder;
-    // Over the view until the player draws, when a snapshot of this movie was found.
-    QLabel *m_snapshot = nullptr;
-    QByteArray m_snapshotKey;
-    bool m_snapshotFound = false;
-    // Looks at the view's frames once the movie has started, until it shows the movie.
-    QTimer m_handover;
-    int m_handoverFrames = 0;
+    MovieCover *m_cover = nullptr;
     // Guarded: once released, both go by deferred deletion, the view first.
     QPointer<QWebEngineProfile> m_profile;
     MovieRequestGuard *m_guard = nullptr;

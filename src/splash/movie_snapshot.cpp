@@ -7,8 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <utility>
 
@@ -18,6 +17,7 @@ namespace {
 
 constexpr auto kPrefix = "movie-";
 constexpr auto kSuffix = ".png";
+constexpr auto kPartSuffix = ".part";
 
 // A PNG of a band is a few hundred kilobytes at most; four bytes a pixel bounds any.
 qint64 maxFileBytes(QSize pixels)
@@ -53,11 +53,6 @@ bool isPlainFile(const QFileInfo &info)
 MovieSnapshots::MovieSnapshots(QString folder)
     : m_folder(std::move(folder))
 { }
-
-QString MovieSnapshots::userFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-}
 
 QByteArrayView MovieSnapshots::playerVersion()
 {
@@ -98,10 +93,8 @@ QImage MovieSnapshots::find(const QByteArray &key, QSize pixels) const
     reader.setDecideFormatFromContent(false);
     if (reader.size() != pixels)
         return {};
-    QImage image = reader.read();
-    if (image.isNull() || image.size() != pixels)
-        return {};
-    return image;
+    // The picture read is of the size its header gave.
+    return reader.read();
 }
 
 bool MovieSnapshots::keep(const QByteArray &key, const QImage &frame) const
@@ -113,21 +106,33 @@ bool MovieSnapshots::keep(const QByteArray &key, const QImage &frame) const
     if (!folderIsUsable())
         return false;
     const QString path = pathOf(key);
-    const QFileInfo target(path);
-    // QSaveFile would write through a link to wherever it points.
-    if ((target.exists() || target.isSymLink()) && !isPlainFile(target))
+    // Written whole beside it, then moved into its place under a name nothing holds: never
+    // through a link in the snapshot's place (the link itself goes), and never seen half written.
+    QTemporaryFile file(
+        m_folder + u'/' + QLatin1String(kPrefix) + QStringLiteral("XXXXXX") + QLatin1String(kPartSuffix));
+    file.setAutoRemove(false);
+    if (!file.open())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !frame.save(&file, "png") || !file.commit())
+    const QString part = file.fileName();
+    const bool written = frame.save(&file, "png") && file.flush();
+    QFile::remove(path);
+    // Renamed while open: the system's rename, which fails on any name in the way, never the copy
+    // QFile::rename falls back to (which would write through a link put there meanwhile).
+    if (!written || !file.rename(path)) {
+        QFile::remove(part);
         return false;
+    }
 
     // One movie, one band: older snapshots are stale. Removing a link removes the link only.
     const QDir folder(m_folder);
+    // A part left by a start that ended while it wrote goes too.
     const QFileInfoList snapshots
-        = folder.entryInfoList({ QLatin1String(kPrefix) + u'*' + QLatin1String(kSuffix) },
+        = folder.entryInfoList({ QLatin1String(kPrefix) + u'*' + QLatin1String(kSuffix),
+                                   QLatin1String(kPrefix) + u'*' + QLatin1String(kPartSuffix) },
             QDir::Files | QDir::System | QDir::Hidden);
+    const QString kept = QFileInfo(path).fileName();
     for (const QFileInfo &old : snapshots) {
-        if (old.fileName() != target.fileName() && (old.isSymLink() || old.isFile()))
+        if (old.fileName() != kept && (old.isSymLink() || old.isFile()))
             QFile::remove(old.filePath());
     }
     return true;

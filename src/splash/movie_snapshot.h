@@ -14,16 +14,15 @@ namespace handbook {
 // the player's version and the band's size in device pixels, so one made for another movie,
 // player or band is never found; a damaged one is ignored. The folder is outside input: a
 // link, a folder, a FIFO or a device in a snapshot's place, or a file larger than any picture of
-// the band, is neither read nor followed, and only the folder's own snapshot files (never what a
-// link points to) are written or removed. At most one snapshot is kept.
+// the band, is never read; a snapshot is written beside and moved into its place, so a link there
+// is replaced, never written through, and only the folder's own files (never what a link points
+// to) are written or removed. At most one snapshot is kept.
 class MovieSnapshots final
 {
 public:
     // The folder the snapshots live in; empty keeps none.
     explicit MovieSnapshots(QString folder);
 
-    // The user's cache folder of this program (QStandardPaths::CacheLocation).
-    static QString userFolder();
     // The version of the player the band runs, as the build laid it out.
     static QByteArrayView playerVersion();
 
@@ -34,8 +33,8 @@ public:
 
     // The snapshot kept under `key`, of exactly `pixels`; a null image when there is none.
     QImage find(const QByteArray &key, QSize pixels) const;
-    // Keeps `frame` under `key` in place of any earlier snapshot, written whole or not at all.
-    // Returns false when nothing was written.
+    // Keeps `frame` under `key` in place of any earlier snapshot, written whole or not at all
+    // (a folder in its place keeps it out). Returns false when nothing was written.
     bool keep(const QByteArray &key, const QImage &frame) const;
 
     // The file a snapshot is kept in: "movie-<key>.png" in the folder.

@@ -1,5 +1,6 @@
 #include "viewer/page_viewer.h"
 
+#include "viewer/engine_switches.h"
 #include "viewer/find_bar.h"
 #include "viewer/handbook_page.h"
 #include "viewer/offline_engine.h"
@@ -29,11 +30,7 @@ constexpr int kCommandNotSupported = static_cast<int>(0x80040100);
 // own, keeps its own renderer, and with it its memory cap.
 void shareRenderersBySite()
 {
-    const QByteArray flag = QByteArrayLiteral("--process-per-site");
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.split(' ').contains(flag))
-        return;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
+    addEngineSwitch("--process-per-site");
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "splash/movie_player.h"
 #include "splash/tlogo.h"
 #include "support/error_log.h"
+#include "support/splash_parts.h"
 #include "support/test_main.h"
 #include "support/viewer_parts.h"
 #include "window_set/window_set.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(viewers > 0);
         QCOMPARE(help->page()->renderProcessPid(), viewers);
 
-        const QWebEnginePage *player = Logo->ui().ShockwaveFlash1->engineView()->page();
+        const QWebEnginePage *player = SplashParts::view(*Logo->ui().ShockwaveFlash1)->page();
         QTRY_VERIFY_WITH_TIMEOUT(player->renderProcessPid() > 0, 20000);
         QVERIFY(player->renderProcessPid() != viewers);
     }

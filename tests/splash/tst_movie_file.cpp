@@ -92,6 +92,7 @@ private Q_SLOTS:
             << QByteArray("CWS\x0a", 4) + u32(0xffffffffu) + QByteArray(64, 'g') << false;
         QTest::addRow("LZMA movie truncated") << lzma(100, 60) << false;
         QTest::addRow("LZMA header cut short") << lzma(100, 0).left(12) << false;
+        QTest::addRow("LZMA body of no length") << lzma(0, 100) << false;
     }
 
     void files()
@@ -153,6 +154,37 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         }
         QCOMPARE(isWholeMovieAt(path), whole);
+    }
+
+    // The one bound while reading counts the bytes themselves, whatever size the file reports;
+    // and bytes larger than any movie are no movie, however they were come by.
+    void largestMovie_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("the largest movie") << handbook::MaxMovieBytes << true;
+        QTest::addRow("one byte larger") << handbook::MaxMovieBytes + 1 << false;
+    }
+
+    void largestMovie()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("flash.swf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(m_movie), m_movie.size());
+        QVERIFY(file.resize(size)); // sparse: a plain movie with bytes past its end
+        file.close();
+        const std::optional<QByteArray> read = handbook::readMovieFile(path);
+        QCOMPARE(read.has_value(), taken);
+        if (read)
+            QCOMPARE(read->size(), size);
+
+        QByteArray bytes = m_movie;
+        bytes.resize(size, '\0');
+        QCOMPARE(handbook::isWholeMovie(bytes), taken);
     }
 
 private:

@@ -2,6 +2,7 @@
 // same movie, player and band; anything damaged or out of place ignored; nothing written or
 // removed outside the folder.
 
+#include "movie/movie_file.h"
 #include "splash/movie_snapshot.h"
 
 #include <QDir>
@@ -126,11 +127,13 @@ private Q_SLOTS:
     }
 
     // The folder is outside input: a link in it is never written through, and removing an old
-    // snapshot that is a link removes the link only.
+    // snapshot that is a link removes the link only. A link in the snapshot's own place gives way
+    // to the snapshot.
     void nothingIsWrittenOutsideTheFolder_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addRow("link in the snapshot's place") << QStringLiteral("snapshot");
+        QTest::addRow("dangling link in the snapshot's place") << QStringLiteral("dangling");
         QTest::addRow("old snapshot is a link") << QStringLiteral("old snapshot");
         QTest::addRow("folder is a link") << QStringLiteral("folder");
     }
@@ -143,24 +146,116 @@ private Q_SLOTS:
         const QString precious = outside + QStringLiteral("/precious");
         QVERIFY(write(precious, "keep me"));
         const handbook::MovieSnapshots snapshots(m_folder);
-        bool written = true;
+        const QString snapshot = snapshots.pathOf(m_key);
         if (link == u"folder") {
             QVERIFY(QFile::link(outside, m_folder));
-            written = false;
         } else {
             QVERIFY(QDir().mkpath(m_folder));
-            const QString at
-                = link == u"snapshot" ? snapshots.pathOf(m_key) : snapshots.pathOf(QByteArray(64, 'a'));
-            QVERIFY(QFile::link(precious, at));
-            written = link != u"snapshot";
+            if (link == u"snapshot")
+                QVERIFY(QFile::link(precious, snapshot));
+            else if (link == u"dangling")
+                QVERIFY(QFile::link(outside + QStringLiteral("/new"), snapshot));
+            else
+                QVERIFY(QFile::link(precious, snapshots.pathOf(QByteArray(64, 'a'))));
         }
+        const bool written = link != u"folder";
         QCOMPARE(snapshots.keep(m_key, frame(kBand, Qt::green)), written);
         QCOMPARE(read(precious), QByteArray("keep me"));
         QCOMPARE(
             QDir(outside).entryList(QDir::Files | QDir::System), QStringList { QStringLiteral("precious") });
-        if (link == u"old snapshot")
-            QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::System),
-                QStringList { QFileInfo(snapshots.pathOf(m_key)).fileName() });
+        if (written) {
+            QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                QStringList { QFileInfo(snapshot).fileName() });
+            QVERIFY(!QFileInfo(snapshot).isSymLink());
+            QCOMPARE(
+                snapshots.find(m_key, kBand).convertToFormat(QImage::Format_RGB32), frame(kBand, Qt::green));
+        }
+    }
+
+    // A snapshot is written whole or not at all: a folder in its place keeps it out, and leaves
+    // no part behind; a part an earlier start left is cleared with the stale snapshots.
+    void writtenWholeOrNotAtAll()
+    {
+        const handbook::MovieSnapshots snapshots(m_folder);
+        QVERIFY(QDir().mkpath(snapshots.pathOf(m_key)));
+        QVERIFY(!snapshots.keep(m_key, frame(kBand, Qt::green)));
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
+
+        const QString left = m_folder + QStringLiteral("/movie-Ab12Cd.part");
+        QVERIFY(write(left, "half a pict"));
+        QVERIFY(QDir(snapshots.pathOf(m_key)).removeRecursively());
+        QVERIFY(snapshots.keep(m_key, frame(kBand, Qt::green)));
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            QStringList { QFileInfo(snapshots.pathOf(m_key)).fileName() });
+    }
+
+    // The folder takes only what a key and a band can name: a key of anything but 64 hexadecimal
+    // digits (a name that could climb out of the folder, say) or a frame of no band's size is
+    // neither written nor looked for.
+    void onlyKeysAndBandsAreTaken_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QSize>("band");
+        const QByteArray key
+            = handbook::MovieSnapshots::keyOf(QByteArray("FWS\x0a", 4) + QByteArray(60, 'm'), kBand);
+        QTest::addRow("a key that climbs out") << QByteArray("/../../outside/x") << kBand;
+        QTest::addRow("a key one digit short") << key.chopped(1) << kBand;
+        QTest::addRow("a key in capitals") << key.toUpper() << kBand;
+        QTest::addRow("a key of no digits") << QByteArray(64, 'g') << kBand;
+        QTest::addRow("a frame too wide") << key << QSize(4097, 1);
+        QTest::addRow("a frame too tall") << key << QSize(1, 4097);
+    }
+
+    void onlyKeysAndBandsAreTaken()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QSize, band);
+        const handbook::MovieSnapshots snapshots(m_folder);
+        QVERIFY(!snapshots.keep(key, frame(band, Qt::green)));
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+
+        // Looked for, even with the file there.
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString path
+            = m_folder + QStringLiteral("/movie-") + QString::fromLatin1(key) + QStringLiteral(".png");
+        if (!key.contains('/'))
+            QVERIFY(frame(band, Qt::green).save(path, "png"));
+        QVERIFY(snapshots.find(key, band).isNull());
+    }
+
+    // Each of what makes a key, changed alone, makes another key; a movie larger than any, or a
+    // band of no size or too large, has none.
+    void keys_data()
+    {
+        QTest::addColumn<QByteArray>("movie");
+        QTest::addColumn<QSize>("band");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("keyed");
+        const QByteArray movie = QByteArray("FWS\x0a", 4) + QByteArray(60, 'm');
+        const QByteArray version = handbook::MovieSnapshots::playerVersion().toByteArray();
+        QTest::addRow("another movie") << movie + 'x' << kBand << version << true;
+        QTest::addRow("another player") << movie << kBand << QByteArray("another player") << true;
+        QTest::addRow("band one pixel wider") << movie << kBand + QSize(1, 0) << version << true;
+        QTest::addRow("band one pixel taller") << movie << kBand + QSize(0, 1) << version << true;
+        QTest::addRow("band's sides swapped") << movie << kBand.transposed() << version << true;
+        QTest::addRow("largest band") << movie << QSize(4096, 4096) << version << true;
+        QTest::addRow("band too wide") << movie << QSize(4097, 1) << version << false;
+        QTest::addRow("band too tall") << movie << QSize(1, 4097) << version << false;
+        QTest::addRow("band of no height") << movie << QSize(kBand.width(), 0) << version << false;
+        QTest::addRow("movie larger than any")
+            << QByteArray(handbook::MaxMovieBytes + 1, 'm') << kBand << version << false;
+    }
+
+    void keys()
+    {
+        QFETCH(QByteArray, movie);
+        QFETCH(QSize, band);
+        QFETCH(QByteArray, version);
+        QFETCH(bool, keyed);
+        const QByteArray key = handbook::MovieSnapshots::keyOf(movie, band, version);
+        QCOMPARE(!key.isEmpty(), keyed);
+        QVERIFY(key != m_key);
     }
 
 private:

@@ -2,6 +2,7 @@
 // the timer), its modality at start-up, the movie playing in its band, and the player's end.
 
 #include "app/startup.h"
+#include "core/paths.h"
 #include "help_window/tform3.h"
 #include "main_window/tform1.h"
 #include "movie/movie_file.h"
@@ -9,6 +10,7 @@
 #include "splash/movie_snapshot.h"
 #include "splash/tlogo.h"
 #include "support/event_wait.h"
+#include "support/splash_parts.h"
 #include "support/test_main.h"
 #include "support/x11_input.h"
 #include "viewer/page_viewer.h"
@@ -29,6 +31,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -84,7 +87,7 @@ bool hasGreen(const QImage &image)
 
 QString title(const TLogo &logo)
 {
-    const QWebEngineView *view = logo.ui().ShockwaveFlash1->engineView();
+    const QWebEngineView *view = SplashParts::view(*logo.ui().ShockwaveFlash1);
     return view ? view->page()->title() : QString();
 }
 
@@ -168,6 +171,29 @@ QByteArray movieBytes(const QString &path)
     return handbook::readMovieFile(path).value_or(QByteArray());
 }
 
+QString sampleMovie()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
+}
+
+// The sample movie with bytes past its end, which the player ignores: it plays the same, but no
+// snapshot the program ships is for it.
+QString unshippedMovie(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("flash.swf"));
+    QFile file(path);
+    const QByteArray bytes = movieBytes(sampleMovie()) + "trailer";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The program's cache folder, where the band keeps its snapshot.
+handbook::MovieSnapshots cachedSnapshots()
+{
+    return handbook::MovieSnapshots(handbook::programCacheFolder());
+}
+
 } // namespace
 
 class TestSplash final : public QObject
@@ -181,8 +207,13 @@ private Q_SLOTS:
         QVERIFY2(
             QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf")).isFile(),
             "the build lays the sample movie beside the test programs");
-        // The band's snapshots go to a cache folder of this run, not the user's.
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
+    }
+
+    // The band's snapshots go to a cache folder of this test, not the user's.
+    void init()
+    {
+        m_cacheHome.emplace();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome->path()));
     }
 
     void windowDefinition()
@@ -232,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(hasRed(bandImage(logo)));
 
         // The player's error screen is a "panic" element of its shadow tree.
-        QWebEnginePage *page = logo.ui().ShockwaveFlash1->engineView()->page();
+        QWebEnginePage *page = SplashParts::view(*logo.ui().ShockwaveFlash1)->page();
         const QVariant panic = evaluate(page,
             QStringLiteral("!!document.querySelector('ruffle-player')?.shadowRoot?.querySelector('#panic')"));
         QVERIFY(panic.isValid());
@@ -279,7 +310,7 @@ private Q_SLOTS:
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
         player.setMovie(QDir::toNativeSeparators(path));
-        QWebEngineView *view = player.engineView();
+        QWebEngineView *view = SplashParts::view(player);
         if (reachesPlayer) {
             // Whether the player gives up ("refused") or plays nothing, the band shows nothing.
             QTRY_VERIFY_WITH_TIMEOUT(view->page()->title() != u"loading", kPlayTimeout);
@@ -295,20 +326,14 @@ private Q_SLOTS:
     // (here into one the player cannot play) changes nothing.
     void playsTheBytesItChecked()
     {
-        QFile good(QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf"));
-        QVERIFY(good.open(QIODevice::ReadOnly));
-        const QByteArray movie = good.readAll();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("flash.swf"));
+        const QString path = unshippedMovie(dir);
+        QVERIFY(!path.isEmpty());
+        const QByteArray movie = movieBytes(path);
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(movie), movie.size());
-        file.close();
 
-        QTemporaryDir cache; // no snapshot: what the band shows is the player's
-        handbook::MoviePlayer player;
+        handbook::MoviePlayer player; // no snapshot: what the band shows is the player's
         player.resize(495, 129);
-        player.setSnapshotFolder(cache.path());
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
         player.setMovie(QDir::toNativeSeparators(path));
@@ -317,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(file.write(garbage), garbage.size());
         file.close();
         QTRY_COMPARE_WITH_TIMEOUT(
-            player.engineView()->page()->title(), QStringLiteral("playing"), kPlayTimeout);
+            SplashParts::view(player)->page()->title(), QStringLiteral("playing"), kPlayTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(
             hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)), 10000);
     }
@@ -337,16 +362,16 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, version);
         QFETCH(bool, shown);
-        QTemporaryDir cache;
+        QTemporaryDir dir;
+        const QString movie = unshippedMovie(dir);
+        QVERIFY(!movie.isEmpty());
         handbook::MoviePlayer player;
         player.resize(495, 129);
-        player.setSnapshotFolder(cache.path());
         const QSize pixels = (QSizeF(player.size()) * player.devicePixelRatioF()).toSize();
-        const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
         QImage green(pixels, QImage::Format_RGB32);
         green.fill(Qt::green);
-        QVERIFY(handbook::MovieSnapshots(cache.path())
-                    .keep(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels, version), green));
+        QVERIFY(cachedSnapshots().keep(
+            handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels, version), green));
 
         player.setMovie(movie);
         // Before the event loop runs: the player has not even started.
@@ -356,7 +381,7 @@ private Q_SLOTS:
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
         QTRY_COMPARE_WITH_TIMEOUT(
-            player.engineView()->page()->title(), QStringLiteral("playing"), kPlayTimeout);
+            SplashParts::view(player)->page()->title(), QStringLiteral("playing"), kPlayTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(
             hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)), 10000);
         QTRY_VERIFY(!hasGreen(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
@@ -366,16 +391,15 @@ private Q_SLOTS:
     // before its player has started.
     void firstFrameIsKeptForTheNextStart()
     {
-        QTemporaryDir cache;
-        const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
+        QTemporaryDir dir;
+        const QString movie = unshippedMovie(dir);
+        QVERIFY(!movie.isEmpty());
         QString kept;
         {
             handbook::MoviePlayer player;
             player.resize(495, 129);
-            player.setSnapshotFolder(cache.path());
             const QSize pixels = (QSizeF(player.size()) * player.devicePixelRatioF()).toSize();
-            kept = handbook::MovieSnapshots(cache.path())
-                       .pathOf(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels));
+            kept = cachedSnapshots().pathOf(handbook::MovieSnapshots::keyOf(movieBytes(movie), pixels));
             player.setMovie(movie);
             QVERIFY(isWhite(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
             player.show();
@@ -384,9 +408,50 @@ private Q_SLOTS:
         QVERIFY(hasRed(QImage(kept).convertToFormat(QImage::Format_RGB32)));
         handbook::MoviePlayer next;
         next.resize(495, 129);
-        next.setSnapshotFolder(cache.path());
         next.setMovie(movie);
         QVERIFY(hasRed(next.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+    }
+
+    // Only a frame of the movie, in the band's size the snapshot's key was made for, is kept: a
+    // movie that draws nothing settles once the band has waited a while for its first frame, and
+    // a band resized before the first frame keeps nothing.
+    void onlyTheMoviesFrameIsKept_data()
+    {
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QSize>("resized");
+        QTest::addRow("movie that draws nothing") << true << QSize();
+        QTest::addRow("band resized before the first frame") << false << QSize(400, 100);
+    }
+
+    void onlyTheMoviesFrameIsKept()
+    {
+        QFETCH(bool, blank);
+        QFETCH(QSize, resized);
+        QTemporaryDir dir;
+        QString movie = unshippedMovie(dir);
+        if (blank) {
+            // One white frame on white.
+            const QByteArray white("\x46\x57\x53\x0a\x24\x00\x00\x00\x78\x00\x04\xd5\x80\x00\x05\x0a\x00\x00"
+                                   "\x18\x01\x00\x44\x11\x00\x00\x00\x00\x43\x02\xff\xff\xff\x40\x00\x00\x00",
+                36);
+            QFile file(movie);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(white), white.size());
+        }
+        QVERIFY(!movie.isEmpty());
+        handbook::MoviePlayer player;
+        player.resize(495, 129);
+        QSignalSpy settled(&player, &handbook::MoviePlayer::settled);
+        player.setMovie(movie);
+        if (resized.isValid())
+            player.resize(resized);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, kPlayTimeout);
+        QCOMPARE(SplashParts::state(player), QStringLiteral("playing"));
+        if (!blank)
+            QVERIFY(hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
+        QCOMPARE(QDir(handbook::programCacheFolder()).entryList(QDir::Files | QDir::System), QStringList());
     }
 
     // The program ships its own movie's first frame: a first start, with an empty cache folder,
@@ -394,7 +459,7 @@ private Q_SLOTS:
     // kept in the cache for the next start.
     void firstStartShowsTheShippedSnapshot()
     {
-        const QString movie = QCoreApplication::applicationDirPath() + QStringLiteral("/teoria/flash.swf");
+        const QString movie = sampleMovie();
         handbook::MoviePlayer player;
         player.resize(495, 129);
         if (player.devicePixelRatioF() != 1.0)
@@ -406,8 +471,7 @@ private Q_SLOTS:
             "the shipped snapshot was made for another player, page, movie or version: remake it "
             "with scripts/make-movie-snapshot.sh");
         const QDateTime shippedTime = QFileInfo(shipped).lastModified();
-        const QString cache = handbook::MovieSnapshots::userFolder();
-        QVERIFY(QDir(cache).removeRecursively());
+        QVERIFY(!QFileInfo::exists(handbook::programCacheFolder()));
 
         QSignalSpy settled(&player, &handbook::MoviePlayer::settled);
         player.setMovie(movie);
@@ -415,8 +479,8 @@ private Q_SLOTS:
         QVERIFY(hasRed(player.grab().toImage().convertToFormat(QImage::Format_RGB32)));
         player.show();
         QVERIFY(settled.wait(kPlayTimeout));
-        QCOMPARE(player.engineView()->page()->title(), QStringLiteral("playing"));
-        QVERIFY(!QFileInfo::exists(handbook::MovieSnapshots(cache).pathOf(key)));
+        QCOMPARE(SplashParts::view(player)->page()->title(), QStringLiteral("playing"));
+        QVERIFY(!QFileInfo::exists(cachedSnapshots().pathOf(key)));
         QCOMPARE(QFileInfo(shipped).lastModified(), shippedTime);
     }
 
@@ -438,7 +502,7 @@ private Q_SLOTS:
             player.show();
             QVERIFY(QTest::qWaitForWindowExposed(&player));
         }
-        QWebEnginePage *page = player.engineView()->page();
+        QWebEnginePage *page = SplashParts::view(player)->page();
         QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
         player.setMovie(QStringLiteral(HANDBOOK_GROW_STRING_MOVIE));
         if (!shownFirst) {
@@ -500,7 +564,7 @@ private Q_SLOTS:
 
         TLogo logo(nullptr, kNoTimerClose);
         showActive(logo);
-        QWebEngineView *view = logo.ui().ShockwaveFlash1->engineView();
+        QWebEngineView *view = SplashParts::view(*logo.ui().ShockwaveFlash1);
         if (focusOnMovie) {
             // Once the player's page is there to take the key (the movie need not have started).
             QTRY_VERIFY_WITH_TIMEOUT(view->page()->url().isValid() && !title(logo).isEmpty(), kPlayTimeout);
@@ -599,11 +663,11 @@ private Q_SLOTS:
         TLogo logo(nullptr, kNoTimerClose);
         showActive(logo);
         QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
-        const qint64 renderer = logo.ui().ShockwaveFlash1->engineView()->page()->renderProcessPid();
+        const qint64 renderer = SplashParts::view(*logo.ui().ShockwaveFlash1)->page()->renderProcessPid();
         QVERIFY(renderer > 0 && processAlive(renderer));
         xinput::key(QStringLiteral("x"));
         QTRY_VERIFY(!logo.isVisible());
-        QTRY_VERIFY(!logo.ui().ShockwaveFlash1->engineView());
+        QTRY_VERIFY(!SplashParts::view(*logo.ui().ShockwaveFlash1));
         QTRY_VERIFY_WITH_TIMEOUT(!processAlive(renderer), 20000);
         QVERIFY(isWhite(bandImage(logo)));
     }
@@ -615,7 +679,7 @@ private Q_SLOTS:
         logo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&logo));
         QTRY_COMPARE_WITH_TIMEOUT(title(logo), QStringLiteral("playing"), kPlayTimeout);
-        QWebEnginePage *page = logo.ui().ShockwaveFlash1->engineView()->page();
+        QWebEnginePage *page = SplashParts::view(*logo.ui().ShockwaveFlash1)->page();
         // Each probe tries to read a URL from the page; "read" or "blocked" lands in window.probes.
         const QString probe = QStringLiteral(
             "window.probes = {};\n"
@@ -745,7 +809,7 @@ private Q_SLOTS:
     }
 
 private:
-    QTemporaryDir m_cacheHome;
+    std::optional<QTemporaryDir> m_cacheHome;
 };
 
 HANDBOOK_TEST_MAIN(TestSplash)
