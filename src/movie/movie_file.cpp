@@ -27,7 +27,7 @@ bool zlibBodyIsWhole(QByteArrayView body, quint32 declaredLength)
     // zlib does not write through next_in; its type is only older than const.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
     stream.next_in = reinterpret_cast<unsigned char *>(const_cast<char *>(body.data()));
-    stream.avail_in = static_cast<uInt>(body.size()); // at most MaxMovieBytes
+    stream.avail_in = static_cast<uInt>(body.size()); // at most kMaxMovieBytes
     std::array<unsigned char, 64 * 1024> out {};
     quint64 unpacked = kHeaderBytes;
     int status = Z_OK;
@@ -54,8 +54,8 @@ std::optional<QByteArray> readMovieFile(const QString &path)
     QByteArray bytes;
     // The size the file reports is a hint only (some report 0 whatever they hold): the bytes
     // themselves are counted, the one bound, so a file larger than any movie is refused after at
-    // most MaxMovieBytes of it.
-    bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, MaxMovieBytes)));
+    // most kMaxMovieBytes of it.
+    bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, kMaxMovieBytes)));
     std::array<char, 64 * 1024> chunk {};
     for (;;) {
         const qsizetype got = file.read(chunk.data(), chunk.size());
@@ -63,7 +63,7 @@ std::optional<QByteArray> readMovieFile(const QString &path)
             return std::nullopt;
         if (got == 0)
             return bytes;
-        if (bytes.size() + got > MaxMovieBytes)
+        if (bytes.size() + got > kMaxMovieBytes)
             return std::nullopt;
         bytes.append(chunk.data(), got);
     }
@@ -71,7 +71,7 @@ std::optional<QByteArray> readMovieFile(const QString &path)
 
 bool isWholeMovie(QByteArrayView movie)
 {
-    if (movie.size() < kHeaderBytes || movie.size() > MaxMovieBytes)
+    if (movie.size() < kHeaderBytes || movie.size() > kMaxMovieBytes)
         return false;
     const QByteArrayView signature = movie.first(3);
     const int version = static_cast<unsigned char>(movie.at(3));
@@ -83,7 +83,7 @@ bool isWholeMovie(QByteArrayView movie)
     if (signature == "FWS")
         return size >= length;
     if (signature == "CWS")
-        return length <= 16 * MaxMovieBytes && zlibBodyIsWhole(movie.sliced(kHeaderBytes), length);
+        return length <= 16 * kMaxMovieBytes && zlibBodyIsWhole(movie.sliced(kHeaderBytes), length);
     if (signature == "ZWS") {
         if (movie.size() < kLzmaHeaderBytes)
             return false;

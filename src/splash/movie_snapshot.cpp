@@ -38,8 +38,8 @@ bool isValidKey(const QByteArray &key)
 
 bool isBandSize(QSize pixels)
 {
-    return pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= MovieSnapshots::MaxSide
-        && pixels.height() <= MovieSnapshots::MaxSide;
+    return pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= MovieSnapshots::kMaxSide
+        && pixels.height() <= MovieSnapshots::kMaxSide;
 }
 
 // A regular file itself, not a link to one.
@@ -61,7 +61,7 @@ QByteArrayView MovieSnapshots::playerVersion()
 
 QByteArray MovieSnapshots::keyOf(QByteArrayView movie, QSize pixels, QByteArrayView version)
 {
-    if (movie.size() > MaxMovieBytes || !isBandSize(pixels))
+    if (movie.size() > kMaxMovieBytes || !isBandSize(pixels))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArrayView("movie band snapshot\n"));

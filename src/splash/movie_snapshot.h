@@ -27,7 +27,7 @@ public:
     static QByteArrayView playerVersion();
 
     // The key of a movie's bytes in a band of `pixels` device pixels; empty for a movie larger
-    // than any (MaxMovieBytes) or a band of no size or too large.
+    // than any (kMaxMovieBytes) or a band of no size or too large.
     static QByteArray keyOf(
         QByteArrayView movie, QSize pixels, QByteArrayView version = MovieSnapshots::playerVersion());
 
@@ -41,7 +41,7 @@ public:
     QString pathOf(const QByteArray &key) const;
 
     // No band is larger than this, in device pixels on either side.
-    static constexpr int MaxSide = 4096;
+    static constexpr int kMaxSide = 4096;
 
 private:
     bool folderIsUsable() const;

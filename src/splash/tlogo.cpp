@@ -15,7 +15,7 @@ TLogo::TLogo(QWidget *parent, std::chrono::milliseconds timerInterval)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     m_ui.setupUi(this);
-    setFixedSize(DesignSize);
+    setFixedSize(kDesignSize);
     // Closing the splash screen never ends the program, even before the main window is on screen.
     setAttribute(Qt::WA_QuitOnClose, false);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -18,12 +18,12 @@ class TLogo final : public QDialog
     Q_DISABLE_COPY_MOVE(TLogo)
 public:
     // Design size of the client area, in pixels at 96 dpi.
-    static constexpr QSize DesignSize { 495, 252 };
+    static constexpr QSize kDesignSize { 495, 252 };
     // Timer1's interval in the window's definition.
-    static constexpr std::chrono::milliseconds Timer1Interval { 12000 };
+    static constexpr std::chrono::milliseconds kTimer1Interval { 12000 };
 
     // `timerInterval` is Timer1's interval; only tests give another one.
-    explicit TLogo(QWidget *parent = nullptr, std::chrono::milliseconds timerInterval = Timer1Interval);
+    explicit TLogo(QWidget *parent = nullptr, std::chrono::milliseconds timerInterval = kTimer1Interval);
     ~TLogo() override;
 
     // The window's controls, by name.

@@ -146,7 +146,7 @@ private Q_SLOTS:
         } else if (kind == u"huge") {
             QVERIFY(QFile::copy(movie, path));
             QFile big(path);
-            QVERIFY(big.resize(handbook::MaxMovieBytes + 1));
+            QVERIFY(big.resize(handbook::kMaxMovieBytes + 1));
         } else if (kind == u"unreadable") {
             if (::geteuid() == 0)
                 QSKIP("root reads every file");
@@ -162,8 +162,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("taken");
-        QTest::addRow("the largest movie") << handbook::MaxMovieBytes << true;
-        QTest::addRow("one byte larger") << handbook::MaxMovieBytes + 1 << false;
+        QTest::addRow("the largest movie") << handbook::kMaxMovieBytes << true;
+        QTest::addRow("one byte larger") << handbook::kMaxMovieBytes + 1 << false;
     }
 
     void largestMovie()

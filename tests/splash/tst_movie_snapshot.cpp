@@ -244,7 +244,7 @@ private Q_SLOTS:
         QTest::addRow("band too tall") << movie << QSize(1, 4097) << version << false;
         QTest::addRow("band of no height") << movie << QSize(kBand.width(), 0) << version << false;
         QTest::addRow("movie larger than any")
-            << QByteArray(handbook::MaxMovieBytes + 1, 'm') << kBand << version << false;
+            << QByteArray(handbook::kMaxMovieBytes + 1, 'm') << kBand << version << false;
     }
 
     void keys()
