@@ -52,8 +52,11 @@ ContentFileBytes readBounded(const QString &path, const QString *folder, const s
     RegularFile &file = *opened;
     if (!file.isOpen())
         return openFailed(file.error());
-    if (file.size() > limit)
-        return failed(ReadFailure::TooLarge, file.size());
+    if (file.size() > limit) {
+        ContentFileBytes read = failed(ReadFailure::TooLarge, file.size());
+        read.tooLargeBySize = true;
+        return read;
+    }
     qint64 done = 0;
     for (;;) {
         if (stop.stop_requested())

@@ -32,6 +32,9 @@ struct ContentFileBytes
     ReadFailure failure = ReadFailure::None;
     int systemError = 0; // the errno value behind a failure to open or read (core/system_reason.h)
     qint64 size = 0; // bytes seen; for TooLarge, more than the limit
+    // For TooLarge: told by the size the file reported, before any byte was read (`size` is that
+    // size); else by the bytes that arrived (`size` is one past the limit).
+    bool tooLargeBySize = false;
 
     bool ok() const { return failure == ReadFailure::None; }
     // Why the file was not read, a sentence for the reader in Russian; empty when it was.

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void initTestCase();
     void files_data();
     void files();
+    void tooLarge_data();
+    void tooLarge();
     void stopped();
     void within_data();
     void within();
@@ -131,6 +133,35 @@ void tst_ContentFile::files()
         QVERIFY2(read.ok(), qPrintable(read.error()));
         QCOMPARE(read.bytes.size(), size);
     }
+}
+
+// Whether the size the file reported or the bytes it gave were too many, and how many: a
+// reader's message may name the size.
+void tst_ContentFile::tooLarge_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("bySize");
+    QTest::addColumn<qint64>("size");
+
+    QTest::addRow("by its size") << path(QStringLiteral("sparse.mht")) << kMaxContentFile << true
+                                 << kMaxContentFile + 1;
+    QTest::addRow("by its size, far over")
+        << path(QStringLiteral("page.mht")) << qint64(100) << true << qint64(3000);
+    QTest::addRow("by its bytes, size 0")
+        << QStringLiteral("/proc/self/status") << qint64(16) << false << qint64(17);
+}
+
+void tst_ContentFile::tooLarge()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, limit);
+    QFETCH(bool, bySize);
+    QFETCH(qint64, size);
+    const ContentFileBytes read = readContentFile(file, std::stop_token(), limit);
+    QCOMPARE(read.failure, ReadFailure::TooLarge);
+    QCOMPARE(read.tooLargeBySize, bySize);
+    QCOMPARE(read.size, size);
 }
 
 void tst_ContentFile::stopped()
