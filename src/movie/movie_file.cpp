@@ -1,13 +1,13 @@
 #include "movie/movie_file.h"
 
-#include "core/regular_file.h"
+#include "core/content_file.h"
 
 #include <QtEndian>
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace handbook {
 
@@ -48,25 +48,10 @@ bool zlibBodyIsWhole(QByteArrayView body, quint32 declaredLength)
 
 std::optional<QByteArray> readMovieFile(const QString &path)
 {
-    RegularFile file(path);
-    if (!file.isOpen())
+    ContentFileBytes read = readContentFile(path, std::stop_token(), kMaxMovieBytes);
+    if (!read.ok())
         return std::nullopt;
-    QByteArray bytes;
-    // The size the file reports is a hint only (some report 0 whatever they hold): the bytes
-    // themselves are counted, the one bound, so a file larger than any movie is refused after at
-    // most kMaxMovieBytes of it.
-    bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, kMaxMovieBytes)));
-    std::array<char, 64 * 1024> chunk {};
-    for (;;) {
-        const qsizetype got = file.read(chunk.data(), chunk.size());
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        if (bytes.size() + got > kMaxMovieBytes)
-            return std::nullopt;
-        bytes.append(chunk.data(), got);
-    }
+    return std::move(read.bytes);
 }
 
 bool isWholeMovie(QByteArrayView movie)

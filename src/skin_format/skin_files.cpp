@@ -1,6 +1,6 @@
 #include "skin_format/skin_files.h"
 
-#include "core/regular_file.h"
+#include "core/content_file.h"
 #include "core/system_reason.h"
 #include "skin_format/skin_error.h"
 
@@ -21,47 +21,34 @@ QString bytesText(qint64 bytes)
     return QString::number(bytes);
 }
 
-// Reads a regular file of at most `limit` bytes. FIFOs, devices and folders are refused before
-// they are opened, so a read can never block or run on.
+// Reads a regular file of at most `limit` bytes. FIFOs, devices and folders are refused, told by
+// the opened file itself, so a read can never block or run on.
 QByteArray readRegularFile(const QString &path, qint64 limit, const QString &label)
 {
-    RegularFile file(path);
-    if (!file.isOpen()) {
-        switch (file.error()) {
-        case ENOENT:
-        case ENOTDIR:
-            throw SkinError(QStringLiteral("%1: файла нет").arg(label));
-        case EISDIR:
-        case ENXIO:
-            throw SkinError(QStringLiteral("%1: это не обычный файл").arg(label));
-        default:
-            throw SkinError(
-                QStringLiteral("%1: файл не открывается (%2)").arg(label, systemReason(file.error())));
-        }
-    }
-    if (file.size() > limit)
-        throw SkinError(QStringLiteral("%1: %2 байт, больше %3, допустимых для файла скина")
-                            .arg(label, bytesText(file.size()), bytesText(limit)));
-    // The file may have grown since it was measured (or report no size at all): read on, one
-    // byte past the limit at most, to tell.
-    QByteArray bytes(qsizetype(std::min(file.size(), limit) + 1), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done <= limit) {
-        if (done == bytes.size())
-            bytes.resize(qsizetype(std::min<qint64>(2 * bytes.size(), limit + 1)));
-        const qsizetype got = file.read(bytes.data() + done, bytes.size() - done);
-        if (got < 0)
-            throw SkinError(
-                QStringLiteral("%1: файл не читается (%2)").arg(label, systemReason(file.error())));
-        if (got == 0)
-            break;
-        done += got;
-    }
-    if (done > limit)
+    ContentFileBytes read = readContentFile(path, std::stop_token(), limit);
+    switch (read.failure) {
+    case ReadFailure::None:
+        return std::move(read.bytes);
+    case ReadFailure::Missing:
+        throw SkinError(QStringLiteral("%1: файла нет").arg(label));
+    case ReadFailure::Folder:
+    case ReadFailure::NotRegular:
+        throw SkinError(QStringLiteral("%1: это не обычный файл").arg(label));
+    case ReadFailure::TooLarge:
+        if (read.tooLargeBySize)
+            throw SkinError(QStringLiteral("%1: %2 байт, больше %3, допустимых для файла скина")
+                                .arg(label, bytesText(read.size), bytesText(limit)));
         throw SkinError(
             QStringLiteral("%1: больше %2 байт, допустимых для файла скина").arg(label, bytesText(limit)));
-    bytes.truncate(done);
-    return bytes;
+    case ReadFailure::CannotRead:
+        throw SkinError(
+            QStringLiteral("%1: файл не читается (%2)").arg(label, systemReason(read.systemError)));
+    case ReadFailure::CannotOpen:
+    case ReadFailure::Stopped: // never asked to stop
+        break;
+    }
+    throw SkinError(
+        QStringLiteral("%1: файл не открывается (%2)").arg(label, systemReason(read.systemError)));
 }
 
 // Why libzip refused, in the words of the skin's other messages.

@@ -4,6 +4,7 @@
 #include "skin_format/skin_loader.h"
 #include "support/skin_fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -216,6 +217,42 @@ private Q_SLOTS:
             loadSkin(SkinLocation { dir.filePath(QStringLiteral("Wood")), false }, {});
         });
         QVERIFY2(got.endsWith(QStringLiteral("face.png: это не обычный файл")), qPrintable(got));
+    }
+
+    // A file too large names the limit, and its size when it reported one; the bytes themselves
+    // are counted too, whatever size the file reports.
+    void filesTooLargeSayHowLarge_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("packed skin, by its size") << QStringLiteral(
+            "packed") << "Wood.asz: 33554433 байт, больше 33554432, допустимых для файла скина";
+        QTest::addRow("a folder's file, by its size") << QStringLiteral(
+            "sparse") << "face.png: 4194305 байт, больше 4194304, допустимых для файла скина";
+        QTest::addRow("a folder's file of size 0, by its bytes")
+            << QStringLiteral("proc") << "status: больше 16 байт, допустимых для файла скина";
+    }
+    void filesTooLargeSayHowLarge()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString got;
+        if (kind == u"packed") {
+            QFile packed(dir.filePath(QStringLiteral("Wood.asz")));
+            QVERIFY(packed.open(QIODevice::WriteOnly) && packed.resize(SkinFiles::kPackedLimit + 1));
+            packed.close();
+            got = errorOf([&] { SkinFiles::openPacked(packed.fileName()); });
+        } else {
+            QFile sparse(dir.filePath(QStringLiteral("face.png")));
+            QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(SkinFiles::kEntryLimit + 1));
+            sparse.close();
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/status"), dir.filePath(QStringLiteral("status"))));
+            const auto files = SkinFiles::openFolder(dir.path());
+            got = kind == u"sparse" ? errorOf([&] { files->read(QStringLiteral("face.png")); })
+                                    : errorOf([&] { files->read(QStringLiteral("status"), 16); });
+        }
+        QVERIFY2(got.endsWith(message), qPrintable(got));
     }
 
     void packedAndUnpackedReadAlike()
