@@ -1,7 +1,9 @@
 #include "splash/movie_snapshot.h"
 
+#include "core/content_file.h"
 #include "movie/movie_file.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -42,12 +44,6 @@ bool isBandSize(QSize pixels)
         && pixels.height() <= MovieSnapshots::kMaxSide;
 }
 
-// A regular file itself, not a link to one.
-bool isPlainFile(const QFileInfo &info)
-{
-    return !info.isSymLink() && info.isFile();
-}
-
 } // namespace
 
 MovieSnapshots::MovieSnapshots(QString folder)
@@ -86,10 +82,20 @@ QImage MovieSnapshots::find(const QByteArray &key, QSize pixels) const
 {
     if (!isValidKey(key) || !isBandSize(pixels) || !folderIsUsable())
         return {};
-    const QFileInfo file(pathOf(key));
-    if (!isPlainFile(file) || file.size() > maxFileBytes(pixels))
+    const QString path = pathOf(key);
+    if (QFileInfo(path).isSymLink())
         return {};
-    QImageReader reader(file.filePath(), "png");
+    // Read once, bounded, and decoded from memory: what is read is told by the opened file, so a
+    // FIFO, a device or a link out of the folder put in its place after the look above is not
+    // read (and never waited on).
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    ContentFileBytes file = readContentFileWithin(path, folder, maxFileBytes(pixels));
+    if (!file.ok())
+        return {};
+    QBuffer buffer(&file.bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(false);
     if (reader.size() != pixels)
         return {};

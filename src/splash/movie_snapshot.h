@@ -14,9 +14,10 @@ namespace handbook {
 // the player's version and the band's size in device pixels, so one made for another movie,
 // player or band is never found; a damaged one is ignored. The folder is outside input: a
 // link, a folder, a FIFO or a device in a snapshot's place, or a file larger than any picture of
-// the band, is never read; a snapshot is written beside and moved into its place, so a link there
-// is replaced, never written through, and only the folder's own files (never what a link points
-// to) are written or removed. At most one snapshot is kept.
+// the band, is never read (one put there after the look by name is told by the opened file: not
+// waited on, nor read when it leads out of the folder); a snapshot is written beside and moved
+// into its place, so a link there is replaced, never written through, and only the folder's own
+// files (never what a link points to) are written or removed. At most one snapshot is kept.
 class MovieSnapshots final
 {
 public:

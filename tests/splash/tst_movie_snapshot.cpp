@@ -4,14 +4,18 @@
 
 #include "movie/movie_file.h"
 #include "splash/movie_snapshot.h"
+#include "support/timeout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,7 +127,19 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
         QVERIFY(key != m_key || band == kBand);
-        QVERIFY(snapshots.find(key, band).isNull());
+        // On a thread, so that a look that waits on a FIFO fails the row instead of hanging it.
+        QImage found;
+        QScopedPointer<QThread> thread(QThread::create([&] { found = snapshots.find(key, band); }));
+        thread->start();
+        if (!thread->wait(fixture::kTimeout)) {
+            // A writer lets a blocked open() of a FIFO return, and its closing ends a read.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            thread->wait();
+            QFAIL("finding the snapshot blocked");
+        }
+        QVERIFY(found.isNull());
     }
 
     // The folder is outside input: a link in it is never written through, and removing an old
