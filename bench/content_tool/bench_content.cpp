@@ -222,7 +222,7 @@ void largeFolder()
     const double textMs = medianMs(3, [&] {
         bytes = 0;
         for (int n = 0; n < kPages; ++n)
-            bytes += indexTextOf(readPageFile(dir.filePath(u"teoria/more/%1.mht"_s.arg(n)))).bytes.size();
+            bytes += readIndexedPage(dir.filePath(u"teoria/more/%1.mht"_s.arg(n))).text.bytes.size();
     });
     std::printf("   index text of all %d pages, median of 3: %7.1f ms, %.2f ms a page, %.1f MB of text\n",
         kPages, textMs, textMs / kPages, double(bytes) / 1e6);

@@ -6,8 +6,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <climits>
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace handbook {
 
@@ -27,145 +29,306 @@ void readyLibxml()
     (void)ready;
 }
 
-struct DocFree
-{
-    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
-};
+using Attributes = const xmlChar **; // name, value, name, value, ..., null; a value may be null
 
 QString fromXml(const xmlChar *text)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
 }
 
-bool named(const xmlNode *node, const char *name)
+bool named(const xmlChar *name, const char *wanted)
 {
-    return xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
+    return xmlStrcmp(name, reinterpret_cast<const xmlChar *>(wanted)) == 0;
 }
 
-QString attribute(const xmlNode *node, const char *name)
+// The first attribute of that name, if the element has one.
+const xmlChar *const *find(Attributes attributes, const char *name)
 {
-    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
-    const QString text = fromXml(value);
-    xmlFree(value);
-    return text;
+    for (Attributes at = attributes; at && at[0]; at += 2) {
+        if (named(at[0], name))
+            return at;
+    }
+    return nullptr;
 }
 
-bool hasAttribute(const xmlNode *node, const char *name)
+QString attribute(Attributes attributes, const char *name)
 {
-    return xmlHasProp(node, reinterpret_cast<const xmlChar *>(name)) != nullptr;
+    const xmlChar *const *at = find(attributes, name);
+    return at ? fromXml(at[1]) : QString();
 }
 
-bool isOneOf(const xmlNode *node, std::initializer_list<const char *> names)
+bool hasAttribute(Attributes attributes, const char *name)
 {
-    for (const char *name : names) {
-        if (named(node, name))
+    return find(attributes, name) != nullptr;
+}
+
+bool isOneOf(const xmlChar *name, std::initializer_list<const char *> names)
+{
+    for (const char *wanted : names) {
+        if (named(name, wanted))
             return true;
     }
     return false;
 }
 
-bool isHeading(const xmlNode *node)
+bool isHeading(const xmlChar *name)
 {
-    return isOneOf(node, { "h1", "h2", "h3", "h4", "h5", "h6" });
+    return isOneOf(name, { "h1", "h2", "h3", "h4", "h5", "h6" });
 }
 
 // Elements whose content is never drawn as text. (The head's title and style sheets are read
 // on their own; anything else in it has no text.)
-bool isInvisible(const xmlNode *node)
+bool isInvisible(const xmlChar *name, Attributes attributes)
 {
-    if (isOneOf(node, { "script", "noscript", "template", "xml", "object", "embed", "select" }))
+    if (isOneOf(name, { "script", "noscript", "template", "xml", "object", "embed", "select" }))
         return true;
-    if (hasAttribute(node, "hidden"))
+    if (hasAttribute(attributes, "hidden"))
         return true;
     // Word marks hidden text this way; a style sheet could hide more, but that is rare in
     // pages saved from a word processor.
-    QString style = attribute(node, "style").toLower();
+    QString style = attribute(attributes, "style").toLower();
     style.remove(u' ');
     return style.contains(u"display:none") || style.contains(u"mso-hide:all");
 }
 
 // Elements that start and end a line of text.
-bool isBlock(const xmlNode *node)
+bool isBlock(const xmlChar *name)
 {
-    return isOneOf(node,
+    return isOneOf(name,
         { "p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "dt", "dd", "tr", "table", "ul", "ol", "dl",
             "blockquote", "pre", "hr", "address", "center", "section", "article", "header", "footer", "nav",
             "aside", "main", "figure", "figcaption", "caption", "form", "fieldset", "legend", "body", "br" });
 }
 
+void appendWithin(QString &to, QStringView text)
+{
+    to += text.first(std::min(text.size(), std::max<qsizetype>(0, kMaxHtmlLine - to.size())));
+}
+
+struct ParserFree
+{
+    void operator()(htmlParserCtxt *context) const
+    {
+        xmlFreeDoc(context->myDoc); // none is built; freed should the parser have made one
+        htmlFreeParserCtxt(context);
+    }
+};
+
+// The parser's events in document order, as a walk over the page's element tree would meet
+// them: an element's start, its text, its end. The parser may drop an element without telling
+// (a start tag it cannot finish); its own stack of open elements shows that, and such an
+// element ends as if its end had been told, before the next event.
 class Summarizer final
 {
 public:
-    HtmlSummary take()
+    Summarizer(const HtmlSource &source, const HtmlLineSink &lines)
+        : m_source(source)
+        , m_sink(lines)
+        , m_collecting(bool(lines))
+    { }
+
+    HtmlSummary run()
     {
+        readyLibxml();
+        const std::unique_ptr<htmlParserCtxt, ParserFree> context(htmlNewParserCtxt());
+        if (!context || !context->sax)
+            return {};
+        m_context = context.get();
+        xmlSAXHandler handler {};
+        handler.startElement = [](void *, const xmlChar *name, const xmlChar **attributes) {
+            current()->start(name, attributes);
+        };
+        handler.endElement = [](void *, const xmlChar *) { current()->end(); };
+        const auto onText = [](void *, const xmlChar *chars, int size) {
+            current()->addText(QString::fromUtf8(reinterpret_cast<const char *>(chars), size));
+        };
+        handler.characters = onText;
+        handler.ignorableWhitespace = onText;
+        handler.cdataBlock = onText;
+        *context->sax = handler;
+        // The text is decoded already: a <meta> charset in it must not make the parser decode
+        // again. The parser pulls the text as it goes and lets go of what it has read.
+        const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+            | HTML_PARSE_NOIMPLIED | HTML_PARSE_COMPACT | HTML_PARSE_IGNORE_ENC;
+        Summarizer *const outer = current();
+        current() = this;
+        xmlDoc *const doc = htmlCtxtReadIO(
+            context.get(),
+            [](void *self, char *buffer, int size) {
+                return static_cast<Summarizer *>(self)->read(buffer, size);
+            },
+            nullptr, this, nullptr, "UTF-8", options);
+        current() = outer;
+        if (doc && doc != context->myDoc)
+            xmlFreeDoc(doc);
+        m_context = nullptr;
+        closeTo(0);
         endLine();
         return std::move(m_summary);
     }
 
-    // Returns whether to go into the node's children.
-    bool enter(const xmlNode *node)
+private:
+    // The summarizer whose parse runs on this thread: the parser's context holds its own
+    // pointer where the events' first argument would be.
+    static Summarizer *&current()
     {
-        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-            const QString text = fromXml(node->content);
-            m_line += text;
-            if (m_inHeading)
-                m_heading += text;
-            return false;
+        thread_local Summarizer *running = nullptr;
+        return running;
+    }
+
+    // The parser asks for up to `size` bytes of UTF-8 and gets them all, as from a file, until
+    // the text ends; 0 ends it.
+    int read(char *buffer, int size)
+    {
+        int count = 0;
+        while (count < size) {
+            if (m_at >= m_utf8.size() && !nextPiece())
+                break;
+            const int part = int(std::min<qsizetype>(size - count, m_utf8.size() - m_at));
+            std::memcpy(buffer + count, m_utf8.constData() + m_at, size_t(part));
+            m_at += part;
+            count += part;
         }
-        if (node->type != XML_ELEMENT_NODE)
-            return node->type == XML_HTML_DOCUMENT_NODE || node->type == XML_DOCUMENT_NODE;
-        collectReferences(node);
-        if (named(node, "title")) {
-            if (m_summary.title.isEmpty()) {
-                xmlChar *content = xmlNodeGetContent(node);
-                m_summary.title = fromXml(content).simplified();
-                xmlFree(content);
-            }
+        return count;
+    }
+
+    bool nextPiece()
+    {
+        if (m_ended)
             return false;
+        QString piece;
+        m_ended = !m_source(piece);
+        // A pair of surrogates split between two pieces goes to the parser whole.
+        QString text = m_highSurrogate + piece;
+        m_highSurrogate.clear();
+        if (!m_ended && !text.isEmpty() && text.back().isHighSurrogate()) {
+            m_highSurrogate = text.back();
+            text.chop(1);
         }
-        if (named(node, "style")) {
-            xmlChar *content = xmlNodeGetContent(node);
-            addCss(fromXml(content));
-            xmlFree(content);
-            return false;
-        }
-        if (isInvisible(node))
-            return false;
-        if (isBlock(node))
-            endLine();
-        else if (isOneOf(node, { "td", "th", "img" }))
-            m_line += u' ';
-        if (isHeading(node) && !m_headingDone && !m_inHeading) {
-            m_inHeading = true;
-            m_headingNode = node;
-        }
+        m_utf8 = text.toUtf8();
+        m_at = 0;
         return true;
     }
 
-    void leave(const xmlNode *node)
+    enum class Capture { None, Title, Style };
+
+    struct Open
     {
-        if (node->type != XML_ELEMENT_NODE)
+        bool block = false;
+        bool cell = false;
+    };
+
+    qsizetype parserDepth() const { return m_context ? qsizetype(std::max(0, m_context->nameNr)) : 0; }
+
+    void start(const xmlChar *name, Attributes attributes)
+    {
+        closeTo(std::max<qsizetype>(0, parserDepth() - 1));
+        m_open.push_back({ isBlock(name), isOneOf(name, { "td", "th" }) });
+        if (m_skipFrom)
             return;
-        if (node == m_headingNode) {
-            m_inHeading = false;
-            m_headingNode = nullptr;
+        collectReferences(name, attributes);
+        if (named(name, "title")) {
+            skip(m_summary.title.isEmpty() ? Capture::Title : Capture::None);
+            return;
+        }
+        if (named(name, "style")) {
+            skip(Capture::Style);
+            return;
+        }
+        if (isInvisible(name, attributes)) {
+            skip(Capture::None);
+            return;
+        }
+        if (isBlock(name))
+            endLine();
+        else if (isOneOf(name, { "td", "th", "img" }))
+            addToLine(u" ");
+        if (isHeading(name) && !m_headingDone && !m_headingFrom)
+            m_headingFrom = depth();
+    }
+
+    void end()
+    {
+        closeTo(std::max<qsizetype>(1, parserDepth()));
+        leave();
+    }
+
+    // Ends the open elements down to `depth` of them.
+    void closeTo(qsizetype depth)
+    {
+        while (qsizetype(m_open.size()) > depth)
+            leave();
+    }
+
+    qsizetype depth() const { return qsizetype(m_open.size()); }
+
+    // The innermost open element ends.
+    void leave()
+    {
+        if (m_open.empty())
+            return;
+        const qsizetype at = depth();
+        const Open open = m_open.back();
+        m_open.pop_back();
+        if (m_skipFrom && at > m_skipFrom)
+            return;
+        if (m_skipFrom) {
+            m_skipFrom = 0;
+            if (m_capture == Capture::Title)
+                m_summary.title = m_captured.simplified();
+            else if (m_capture == Capture::Style)
+                addCss(m_captured);
+            m_capture = Capture::None;
+            m_captured.clear();
+        }
+        if (at == m_headingFrom) {
+            m_headingFrom = 0;
             m_summary.firstHeading = m_heading.simplified();
             m_headingDone = !m_summary.firstHeading.isEmpty();
             m_heading.clear();
         }
-        if (isBlock(node))
+        if (open.block)
             endLine();
-        else if (isOneOf(node, { "td", "th" }))
-            m_line += u' ';
+        else if (open.cell)
+            addToLine(u" ");
     }
 
-private:
+    void addText(const QString &text)
+    {
+        closeTo(parserDepth());
+        if (m_skipFrom) {
+            if (m_capture == Capture::Style)
+                m_captured += text; // read whole: its references must all be found
+            else if (m_capture == Capture::Title)
+                appendWithin(m_captured, text);
+            return;
+        }
+        addToLine(text);
+        if (m_headingFrom)
+            appendWithin(m_heading, text);
+    }
+
+    // Leaves out what the element holds, up to its end; keeps its text if asked.
+    void skip(Capture capture)
+    {
+        m_skipFrom = depth();
+        m_capture = capture;
+    }
+
+    void addToLine(QStringView text)
+    {
+        if (m_collecting)
+            appendWithin(m_line, text);
+    }
+
     void endLine()
     {
+        if (!m_collecting)
+            return;
         const QString line = m_line.simplified();
-        if (!line.isEmpty())
-            m_summary.lines << line;
         m_line.clear();
+        if (!line.isEmpty())
+            m_collecting = m_sink(line);
     }
 
     void add(const QString &value, HtmlReference::Use use)
@@ -181,71 +344,68 @@ private:
             add(reference, HtmlReference::Use::Shown);
     }
 
-    void collectReferences(const xmlNode *node)
+    void collectReferences(const xmlChar *name, Attributes attributes)
     {
         using Use = HtmlReference::Use;
-        if (isOneOf(node, { "a", "area" })) {
-            add(attribute(node, "href"), Use::Followed);
-        } else if (isOneOf(node, { "iframe", "frame" })) {
-            add(attribute(node, "src"), Use::Followed);
-        } else if (named(node, "link")) {
-            const QString rel = attribute(node, "rel").toLower();
+        if (isOneOf(name, { "a", "area" })) {
+            add(attribute(attributes, "href"), Use::Followed);
+        } else if (isOneOf(name, { "iframe", "frame" })) {
+            add(attribute(attributes, "src"), Use::Followed);
+        } else if (named(name, "link")) {
+            const QString rel = attribute(attributes, "rel").toLower();
             if (rel.contains(u"stylesheet") || rel.contains(u"icon"))
-                add(attribute(node, "href"), Use::Shown);
+                add(attribute(attributes, "href"), Use::Shown);
         } else if (isOneOf(
-                       node, { "img", "input", "script", "embed", "video", "audio", "source", "track" })) {
-            add(attribute(node, "src"), Use::Shown);
-        } else if (named(node, "object")) {
-            add(attribute(node, "data"), Use::Shown);
+                       name, { "img", "input", "script", "embed", "video", "audio", "source", "track" })) {
+            add(attribute(attributes, "src"), Use::Shown);
+        } else if (named(name, "object")) {
+            add(attribute(attributes, "data"), Use::Shown);
         }
-        if (hasAttribute(node, "background"))
-            add(attribute(node, "background"), Use::Shown);
-        if (hasAttribute(node, "style"))
-            addCss(attribute(node, "style"));
+        if (hasAttribute(attributes, "background"))
+            add(attribute(attributes, "background"), Use::Shown);
+        if (hasAttribute(attributes, "style"))
+            addCss(attribute(attributes, "style"));
     }
 
+    const HtmlSource &m_source;
+    const HtmlLineSink &m_sink;
+    htmlParserCtxt *m_context = nullptr;
+    QByteArray m_utf8; // of the piece being read
+    qsizetype m_at = 0; // into m_utf8
+    QString m_highSurrogate; // the last piece's last character, when it began a pair
+    bool m_ended = false;
+
     HtmlSummary m_summary;
+    bool m_collecting; // a sink still wants lines
     QString m_line;
+    std::vector<Open> m_open; // the elements open, outermost first
+    qsizetype m_skipFrom = 0; // the depth of the element whose content is left out, or 0
+    Capture m_capture = Capture::None;
+    QString m_captured; // the text of the title or style sheet being left out
+    qsizetype m_headingFrom = 0; // the depth of the first heading while in it, or 0
     QString m_heading;
-    const xmlNode *m_headingNode = nullptr;
-    bool m_inHeading = false;
     bool m_headingDone = false;
 };
 
 } // namespace
 
-HtmlSummary summarizeHtml(const QString &html)
+HtmlSummary summarizeHtml(const HtmlSource &source, const HtmlLineSink &lines)
 {
-    readyLibxml();
-    const QByteArray utf8 = html.toUtf8();
-    if (utf8.size() > INT_MAX)
-        return {};
-    // The text is decoded already: a <meta> charset in it must not make the parser decode again.
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
-        | HTML_PARSE_NOIMPLIED | HTML_PARSE_COMPACT | HTML_PARSE_IGNORE_ENC;
-    const std::unique_ptr<xmlDoc, DocFree> doc(
-        htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options));
-    Summarizer summarizer;
-    if (!doc)
-        return summarizer.take();
-    // Walked without recursion: a hostile page may nest elements as deep as it likes.
-    xmlNode *const top = reinterpret_cast<xmlNode *>(doc.get());
-    xmlNode *node = top;
-    while (node) {
-        if (summarizer.enter(node) && node->children) {
-            node = node->children;
-            continue;
-        }
-        summarizer.leave(node);
-        while (node != top && !node->next) {
-            node = node->parent;
-            summarizer.leave(node);
-        }
-        if (node == top)
-            break;
-        node = node->next;
-    }
-    return summarizer.take();
+    return Summarizer(source, lines).run();
+}
+
+HtmlSummary summarizeHtml(QStringView html, const HtmlLineSink &lines)
+{
+    // In pieces of a megabyte: the parser never holds the whole page as UTF-8.
+    constexpr qsizetype piece = 1024 * 1024;
+    qsizetype at = 0;
+    return summarizeHtml(
+        [&](QString &text) {
+            text = html.sliced(at, std::min(piece, html.size() - at)).toString();
+            at += text.size();
+            return at < html.size();
+        },
+        lines);
 }
 
 QStringList cssReferences(const QString &css)

@@ -6,6 +6,7 @@
 #include "content_tool/program_files.h"
 #include "core/paths.h"
 #include "search/cp1251.h"
+#include "search/index_file.h"
 #include "search/word_search.h"
 
 #include <QDir>
@@ -40,18 +41,22 @@ QByteArray squeezed(const QByteArray &line)
 
 } // namespace
 
-IndexText indexTextOf(const PageFile &page)
+IndexedPage readIndexedPage(const QString &pagePath, const QString &root)
 {
-    IndexText text;
-    const QString title = page.title();
-    text.untitled = title.isEmpty();
-    text.bytes = squeezed(toWindows1251Dropping(title, text.dropped)) + "\r\n";
-    for (const QString &line : page.summary.lines) {
-        const QByteArray encoded = squeezed(toWindows1251Dropping(searchForm(line), text.dropped));
+    IndexedPage read;
+    QByteArray lines;
+    // Lines past the most an index file may hold are not read: the search refuses the file
+    // either way.
+    read.page = readPageFile(pagePath, root, [&](const QString &line) {
+        const QByteArray encoded = squeezed(toWindows1251Dropping(searchForm(line), read.text.dropped));
         if (!encoded.isEmpty())
-            text.bytes += encoded + "\r\n";
-    }
-    return text;
+            lines += encoded + "\r\n";
+        return lines.size() <= kMaxIndexFileSize;
+    });
+    const QString title = read.page.title();
+    read.text.untitled = title.isEmpty();
+    read.text.bytes = squeezed(toWindows1251Dropping(title, read.text.dropped)) + "\r\n" + lines;
+    return read;
 }
 
 namespace {
@@ -110,7 +115,8 @@ private:
         }
 
         const QString pagePath = contentPath(m_root, indexedPageLiteral(n));
-        const PageFile page = readPageFile(pagePath, m_root);
+        const IndexedPage read = readIndexedPage(pagePath, m_root);
+        const PageFile &page = read.page;
         if (page.problem || page.malformed) {
             const QString pageShown = shown(pagePath);
             if (page.problem && page.problem->missing) {
@@ -128,7 +134,7 @@ private:
             return result;
         }
 
-        const IndexText text = indexTextOf(page);
+        const IndexText &text = read.text;
         result.dropped = text.dropped;
         if (text.untitled)
             result.findings.append({ Message::UntitledPage, shown(pagePath), {} });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content_tool/findings.h"
+#include "content_tool/page_file.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +10,6 @@
 #include <functional>
 
 namespace handbook {
-
-struct PageFile;
 
 // A line of a page's text as the search looks for it: in lower case, since the search field
 // takes only lower-case letters, with "ё" as "е", since it lets no "ё" through, and with soft
@@ -24,9 +23,16 @@ struct IndexText
     bool untitled = false; // the page has neither a title nor a heading
 };
 
-// The index file of a page: first line its title (its <title>, else its first heading) as the
-// result list shows it, then its visible text in search form, one line per block.
-IndexText indexTextOf(const PageFile &page);
+struct IndexedPage
+{
+    PageFile page;
+    IndexText text; // when the page reads
+};
+
+// A page and its index file: first line its title (its <title>, else its first heading) as the
+// result list shows it, then its visible text in search form, one line per block, as far as the
+// most an index file may hold and a line past it.
+IndexedPage readIndexedPage(const QString &pagePath, const QString &root = QString());
 
 struct IndexFileResult
 {

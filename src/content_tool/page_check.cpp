@@ -108,7 +108,7 @@ private:
             if (path == mainPath && isHtmlType(part->contentType)) {
                 references = page.summary.references;
             } else if (isHtmlType(part->contentType)) {
-                references = summarizeHtml(decodeServedText(part->contentType, part->body)).references;
+                references = summarizeServedHtml(part->contentType, part->body).references;
             } else if (isCssType(part->contentType)) {
                 for (const QString &value : cssReferences(decodeServedText(part->contentType, part->body)))
                     references.append({ value, Use::Shown });

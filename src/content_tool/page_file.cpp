@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace handbook {
 
 namespace {
@@ -40,7 +42,9 @@ QString checkPrefix()
     return QStringLiteral("handbook-check://pages/p");
 }
 
-QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
+namespace {
+
+QStringDecoder servedDecoder(const QByteArray &contentType, const QByteArray &body)
 {
     QByteArray charset;
     const qsizetype at = contentType.toLower().indexOf("charset=");
@@ -51,10 +55,34 @@ QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
     QStringDecoder decoder(charset.constData());
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
-    return decoder.decode(body);
+    return decoder;
 }
 
-PageFile readPageFile(const QString &path, const QString &root)
+} // namespace
+
+QString decodeServedText(const QByteArray &contentType, const QByteArray &body)
+{
+    return servedDecoder(contentType, body).decode(body);
+}
+
+HtmlSummary summarizeServedHtml(
+    const QByteArray &contentType, const QByteArray &body, const HtmlLineSink &lines)
+{
+    // Never the whole page as text: a few megabytes of it at a time.
+    QStringDecoder decoder = servedDecoder(contentType, body);
+    constexpr qsizetype piece = 4 * 1024 * 1024;
+    qsizetype at = 0;
+    return summarizeHtml(
+        [&](QString &text) {
+            const qsizetype size = std::min(piece, body.size() - at);
+            text = decoder.decode(QByteArrayView(body).sliced(at, size));
+            at += size;
+            return at < body.size();
+        },
+        lines);
+}
+
+PageFile readPageFile(const QString &path, const QString &root, const HtmlLineSink &lines)
 {
     PageFile page;
     if (!root.isEmpty()) {
@@ -72,8 +100,7 @@ PageFile readPageFile(const QString &path, const QString &root)
         return page;
     }
     if (!isArchiveName(path)) {
-        page.html = decodeServedText(QByteArray(), file.bytes);
-        page.summary = summarizeHtml(page.html);
+        page.summary = summarizeServedHtml(QByteArray(), file.bytes, lines);
         return page;
     }
     {
@@ -88,8 +115,7 @@ PageFile readPageFile(const QString &path, const QString &root)
     }
     const ServedPart *main = page.archive->part(page.archive->layout()->mainPath);
     if (main && isHtmlType(main->contentType)) {
-        page.html = decodeServedText(main->contentType, main->body);
-        page.summary = summarizeHtml(page.html);
+        page.summary = summarizeServedHtml(main->contentType, main->body, lines);
     }
     return page;
 }

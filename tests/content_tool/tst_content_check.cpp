@@ -65,6 +65,8 @@ private Q_SLOTS:
     void unreadableFolder_data();
     void unreadableFolder();
     void hostilePageIsReadSafely();
+    void pageReadInPiecesReadsTheSame_data();
+    void pageReadInPiecesReadsTheSame();
     void everyMessageSpeaksBothLanguages();
 
 private:
@@ -311,11 +313,72 @@ void TestContentCheck::hostilePageIsReadSafely()
     QVERIFY(QFile::remove(path(u"teoria/6.mht"_s)));
     QVERIFY(
         fixture::write(path(u"teoria/6.mht"_s), fixture::archive(u"1.2.5 Валы, оси, подшипники"_s, deep)));
-    const HtmlSummary summary = summarizeHtml(u"<p>"_s + u"слово "_s.repeated(2000000));
-    QCOMPARE(summary.lines.size(), 1);
+    QStringList lines;
+    summarizeHtml(u"<p>"_s + u"слово "_s.repeated(2000000), [&lines](const QString &line) {
+        lines << line;
+        return true;
+    });
+    QCOMPARE(lines.size(), 1);
 
     const CheckReport report = checkContentFolder(m_sample.root());
     QCOMPARE(report.findings, QList<Finding>());
+}
+
+void TestContentCheck::pageReadInPiecesReadsTheSame_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected"); // title | heading | references | lines
+
+    QTest::addRow("title, heading, blocks, references")
+        << u"<html><head><title> Тормоза \n погрузчика </title><link rel=stylesheet href=s.css>"
+           u"<style>p { background: url(b.png) }</style></head><body><h1>Тормоза <b>и</b> руль</h1>"
+           u"<p>Шаг <a href=\"7.mht#a\">семь</a><img src=p.png>дальше</p><ul><li>Один<li>Два</ul>"
+           u"<table><tr><td>Давление</td><td>10 МПа</td></tr></table></body></html>"_s
+        << u"Тормоза погрузчика | Тормоза и руль | shown:s.css shown:b.png followed:7.mht#a shown:p.png | "
+           u"Тормоза и руль/Шаг семь дальше/Один/Два/Давление 10 МПа"_s;
+    QTest::addRow("what is not shown, and what it names")
+        << u"<p>видно<script src=s.js>скрыто</script><div hidden><img src=no.png>скрыто</div>"
+           u"<noscript><a href=no.mht>скрыто</a></noscript><span style=\"display: none\">скрыто</span>"
+           u"<object data=o.swf><embed src=no.swf></object>после"_s
+        << u" |  | shown:s.js shown:o.swf | видно/после"_s;
+    QTest::addRow("an empty first title and heading give way to the next")
+        << u"<title> </title><title>Второй</title><h2><img src=i.png></h2><h3>Заголовок</h3>"_s
+        << u"Второй | Заголовок | shown:i.png | Заголовок"_s;
+    QTest::addRow("characters past the first plane, entities")
+        << u"<p>😀a😀&laquo;б&raquo;</p>"_s << u" |  |  | 😀a😀«б»"_s;
+    QTest::addRow("broken markup") << u"<p>один<h1>два<td>три<p style=\"x"_s
+                                   << u" | дватри |  | один/два три"_s;
+}
+
+void TestContentCheck::pageReadInPiecesReadsTheSame()
+{
+    // The text reaches the parser in pieces that may split anything: a tag, an entity, a pair
+    // of surrogates. Whatever the split, the page reads as it does whole.
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    for (const qsizetype piece : { html.size(), qsizetype(1), qsizetype(2), qsizetype(5) }) {
+        QStringList lines;
+        qsizetype at = 0;
+        const HtmlSummary summary = summarizeHtml(
+            [&](QString &text) {
+                text = html.mid(at, piece);
+                at += piece;
+                return at < html.size();
+            },
+            [&lines](const QString &line) {
+                lines << line;
+                return true;
+            });
+        QStringList references;
+        for (const HtmlReference &reference : summary.references) {
+            references << (reference.use == HtmlReference::Use::Shown ? u"shown:"_s : u"followed:"_s)
+                    + reference.value;
+        }
+        const QString read
+            = QStringList { summary.title, summary.firstHeading, references.join(u' '), lines.join(u'/') }
+                  .join(u" | "_s);
+        QVERIFY2(read == expected, qPrintable(u"in pieces of %1: %2"_s.arg(piece).arg(read)));
+    }
 }
 
 void TestContentCheck::everyMessageSpeaksBothLanguages()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void existingFilesAreKeptUnlessForced();
     void textIsInSearchForm_data();
     void textIsInSearchForm();
+    void textPastTheBoundIsNotRead();
     void neverWritesOrReadsOutsideTheFolder_data();
     void neverWritesOrReadsOutsideTheFolder();
     void pageThatCannotBeReadIsReported();
@@ -165,6 +166,21 @@ void TestContentIndex::textIsInSearchForm()
     QVERIFY(file.open(QIODevice::ReadOnly));
     // The title keeps its case and its "ё": the result list shows it as it is.
     QCOMPARE(fromWindows1251(file.readAll()), u"Тема «Ёж»\r\n"_s + QString::fromUtf8(expected));
+}
+
+void TestContentIndex::textPastTheBoundIsNotRead()
+{
+    // Three times what an index file may hold: the file stops a line past the bound (the search
+    // refuses it either way) and the rest of the page is not kept.
+    const QString line = u"<p>Проверка тормозов перед началом смены, строка %1</p>"_s;
+    QString body;
+    for (int n = 0; body.size() < 3 * kMaxIndexFileSize; ++n)
+        body += line.arg(n);
+    replacePage(3, u"Длинная"_s, body);
+    const QList<IndexFileResult> results = build(true);
+    QCOMPARE(results.at(3).outcome, IndexFileResult::Outcome::Written);
+    const qint64 size = QFileInfo(path(u"poisk/3.txt"_s)).size();
+    QVERIFY2(size > kMaxIndexFileSize && size < kMaxIndexFileSize + 200, qPrintable(QString::number(size)));
 }
 
 void TestContentIndex::neverWritesOrReadsOutsideTheFolder_data()
