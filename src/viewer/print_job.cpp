@@ -1,13 +1,14 @@
 #include "viewer/print_queue.h"
 
 #include <QPageRanges>
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace handbook {
 
 QStringList PrintJob::options() const
 {
-    QStringList list;
+    QStringList list = printerOptions;
     list << QStringLiteral("copies=%1").arg(copies);
     if (copies > 1)
         list << (collate ? QStringLiteral("collate=true") : QStringLiteral("collate=false"));
@@ -30,6 +31,14 @@ PrintJob PrintJob::forPrinter(const QPrinter &printer, const QString &title, con
     job.pdf = pdf;
     job.copies = std::max(1, printer.copyCount());
     job.collate = printer.collateCopies();
+    // The print system's own options the dialog keeps with its printer (its Properties, a page
+    // range it leaves to the print system), as pairs of name and value.
+    constexpr auto kPrintSystemOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    if (const QPrintEngine *engine = printer.printEngine()) {
+        const QStringList pairs = engine->property(kPrintSystemOptions).toStringList();
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            job.printerOptions << pairs.at(i) + u'=' + pairs.at(i + 1);
+    }
     if (printer.printRange() == QPrinter::PageRange) {
         QStringList ranges;
         for (const QPageRanges::Range &range : printer.pageRanges().toRangeList())
@@ -54,7 +63,10 @@ PrintJob PrintJob::forPrinter(const QPrinter &printer, const QString &title, con
         break;
     }
     job.media = printer.pageLayout().pageSize().key();
-    job.colorMode = printer.colorMode() == QPrinter::GrayScale ? QStringLiteral("monochrome") : QStringLiteral("color");
+    // For a queue with a colour setting of its own the dialog leaves this at colour and keeps the
+    // reader's choice with the printer's properties (above); so only grey is sent here.
+    if (printer.colorMode() == QPrinter::GrayScale)
+        job.colorMode = QStringLiteral("monochrome");
     return job;
 }
 

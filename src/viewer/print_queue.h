@@ -19,8 +19,11 @@ struct PrintJob
     QString pageRanges; // "1-3,5"; empty for every page
     QString sides; // one-sided, two-sided-long-edge, two-sided-short-edge; empty: the queue's own
     QString media; // the paper, "A4"; empty: the queue's own
-    QString colorMode; // color, monochrome; empty: the queue's own
+    QString colorMode; // monochrome; empty: the queue's own, or the printer options' choice
     bool collate = true;
+    // What the print dialog's printer properties set, name=value: sent first, so that the
+    // choices above win where both name one option.
+    QStringList printerOptions;
 
     // The options above as name=value pairs, in the order they are sent.
     QStringList options() const;

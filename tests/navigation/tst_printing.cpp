@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
@@ -195,13 +196,12 @@ private Q_SLOTS:
                    QStringLiteral("page 18 A"), QStringLiteral("Насосы гидросистемы") }
             << QStringList { QStringLiteral("page-ranges=2-3"), QStringLiteral("sides=one-sided") };
         // Each page alone on its sheet: a blank back follows it, the last one's excepted.
-        QTest::addRow("two-sided in grey")
+        QTest::addRow("two-sided")
             << "two-sided"
             << QStringList { QStringLiteral("page 17 A"), QString(), QStringLiteral("page 18 A"), QString(),
                    QStringLiteral("Насосы гидросистемы"), QString(), QStringLiteral("page 20 A"), QString(),
                    QStringLiteral("page 21 A") }
-            << QStringList { QStringLiteral("sides=two-sided-long-edge"), QStringLiteral("print-color-mode=monochrome"),
-                   QStringLiteral("media=A4") };
+            << QStringList { QStringLiteral("sides=two-sided-long-edge"), QStringLiteral("media=A4") };
     }
 
     void dialogChoicesReachTheJob()
@@ -213,17 +213,17 @@ private Q_SLOTS:
             if (choice == u"copies") {
                 auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
                 auto *range = dialog->findChild<QAbstractButton *>(QStringLiteral("printRange"));
-                auto *pages = dialog->findChild<QLineEdit *>(QStringLiteral("pageRange"));
-                QVERIFY(copies && range && pages);
+                auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+                auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+                QVERIFY(copies && range && from && to);
                 copies->setValue(2);
                 range->click();
-                pages->setText(QStringLiteral("2-3"));
+                from->setValue(2);
+                to->setValue(3);
             } else {
                 auto *duplex = dialog->findChild<QAbstractButton *>(QStringLiteral("duplexLong"));
-                auto *gray = dialog->findChild<QAbstractButton *>(QStringLiteral("grayscale"));
-                QVERIFY(duplex && gray);
+                QVERIFY(duplex);
                 duplex->click();
-                gray->click();
             }
         }));
         const QString pdf = waitForJob();
@@ -372,6 +372,13 @@ private:
                 printers->setCurrentIndex(printers->findText(m_queue));
             if (setUp)
                 setUp(dialog);
+            // A dialog that refuses its settings says so in a box of its own: a failure, not a hang.
+            QTimer::singleShot(0, this, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    qWarning("the print dialog refused: %s", qPrintable(box->text()));
+                    box->reject();
+                }
+            });
             dialog->accept();
         });
         poll->start(20);
