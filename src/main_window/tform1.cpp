@@ -156,11 +156,12 @@ void TForm1::sTreeView1PrintNode(int position, bool preview)
     if (!node)
         return;
     QList<handbook::PrintedTopic> topics;
-    for (const handbook::ContentsTree::NodePage &page : m_ui.sTreeView1->pagesUnder(position, handbook::pageMap()))
+    for (const handbook::ContentsTree::NodePage &page :
+        m_ui.sTreeView1->pagesUnder(position, handbook::pageMap()))
         topics << handbook::PrintedTopic { page.file, page.text };
     const QString title = node->text(0).trimmed();
-    handbook::checkViewer(
-        preview ? m_ui.WebBrowser1->PreviewPages(topics, title) : m_ui.WebBrowser1->PrintPages(topics, title));
+    handbook::checkViewer(preview ? m_ui.WebBrowser1->PreviewPages(topics, title)
+                                  : m_ui.WebBrowser1->PrintPages(topics, title));
 }
 
 void TForm1::sBitBtn7Click()

@@ -178,10 +178,12 @@ void PagePrinter::startPages(QPrinter *target)
     const QPageRanges pages = chosenPages(*target);
     disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
     connect(m_pages, &PagesToPdf::finished, this,
-        [this, file, fileName, job, sides, pages](const QList<QByteArray> &documents, const QStringList &leftOut) {
+        [this, file, fileName, job, sides, pages](
+            const QList<QByteArray> &documents, const QStringList &leftOut) {
             disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
             if (!leftOut.isEmpty())
-                m_messages << QStringLiteral("Не напечатаны страницы, файлов которых нет или которые повреждены: %1.")
+                m_messages << QStringLiteral(
+                    "Не напечатаны страницы, файлов которых нет или которые повреждены: %1.")
                                   .arg(quotedList(leftOut));
             if (documents.isEmpty()) {
                 done();
@@ -190,7 +192,8 @@ void PagePrinter::startPages(QPrinter *target)
             if (file) {
                 QSaveFile out(fileName);
                 const QByteArray pdf = joinPdfs(documents, sides, pages);
-                if (pdf.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
+                if (pdf.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()
+                    || !out.commit())
                     m_messages << QStringLiteral("Не удалось записать файл «%1».").arg(fileName);
                 done();
                 return;
@@ -202,7 +205,8 @@ void PagePrinter::startPages(QPrinter *target)
                 watcher->deleteLater();
                 delivered(watcher->result(), printer);
             });
-            watcher->setFuture(QtConcurrent::run([filled = std::move(filled)] { return sendToPrintQueue(filled); }));
+            watcher->setFuture(
+                QtConcurrent::run([filled = std::move(filled)] { return sendToPrintQueue(filled); }));
         });
     m_pages->start(m_topics, target->pageLayout());
 }
@@ -219,7 +223,8 @@ void PagePrinter::delivered(const PrintJobResult &result, const QString &printer
                           .arg(result.jobId);
         break;
     case PrintJobResult::Outcome::Failed:
-        m_messages << QStringLiteral("Задание не отправлено на принтер «%1»: %2. Проверьте принтер и напечатайте ещё раз.")
+        m_messages << QStringLiteral(
+            "Задание не отправлено на принтер «%1»: %2. Проверьте принтер и напечатайте ещё раз.")
                           .arg(printer, result.error);
         break;
     }
@@ -259,12 +264,13 @@ void PagePrinter::paintPagesForPreview(QPrinter *target, QWidget *preview, int p
     QByteArray joined;
     const bool sides = twoSided(*target);
     disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
-    connect(m_pages, &PagesToPdf::finished, this, [&](const QList<QByteArray> &documents, const QStringList &) {
-        disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
-        joined = joinPdfs(documents, sides);
-        m_messages.clear();
-        done();
-    });
+    connect(
+        m_pages, &PagesToPdf::finished, this, [&](const QList<QByteArray> &documents, const QStringList &) {
+            disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
+            joined = joinPdfs(documents, sides);
+            m_messages.clear();
+            done();
+        });
     m_pages->start(m_topics, target->pageLayout());
     waitWhilePrinting(preview);
 
@@ -279,7 +285,8 @@ void PagePrinter::paintPagesForPreview(QPrinter *target, QWidget *preview, int p
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
             target->newPage();
-        painter.drawImage(QPoint(paper.x() - page.x(), paper.y() - page.y()), document.render(i, paper.size()));
+        painter.drawImage(
+            QPoint(paper.x() - page.x(), paper.y() - page.y()), document.render(i, paper.size()));
     }
 }
 

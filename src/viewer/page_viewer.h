@@ -17,9 +17,9 @@ class ReaderTools;
 
 // The embedded page viewer. It shows the handbook's web archives and HTML pages from local
 // paths and keeps its own history. The program only ever calls these four operations,
-// NavigateMarking for a page found by a word and PrintPages/PreviewPages for a chapter; it reads nothing back and handles none of the
-// viewer's events. What a reader does inside the viewer (keys, mouse buttons, find, zoom, the
-// context menu) the viewer carries out itself.
+// NavigateMarking for a page found by a word and PrintPages/PreviewPages for a chapter; it reads nothing back
+// and handles none of the viewer's events. What a reader does inside the viewer (keys, mouse buttons, find,
+// zoom, the context menu) the viewer carries out itself.
 class PageViewer final : public QWidget
 {
     Q_OBJECT

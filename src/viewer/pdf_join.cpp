@@ -42,7 +42,8 @@ QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided, const QPa
         };
         for (qsizetype i = 0; i < documents.size(); ++i) {
             sources.push_back(readPdf(documents.at(i)));
-            std::vector<QPDFPageObjectHelper> sourcePages = QPDFPageDocumentHelper(*sources.back()).getAllPages();
+            std::vector<QPDFPageObjectHelper> sourcePages
+                = QPDFPageDocumentHelper(*sources.back()).getAllPages();
             for (QPDFPageObjectHelper &page : sourcePages)
                 add(page);
             if (twoSided && sourcePages.size() % 2 == 1 && i + 1 < documents.size()) {
@@ -62,7 +63,8 @@ QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided, const QPa
         writer.setOutputMemory();
         writer.write();
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+        return QByteArray(
+            reinterpret_cast<const char *>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
     } catch (const std::exception &) {
         return {};
     }

@@ -71,8 +71,8 @@ PrintJobResult sendToPrintQueue(const PrintJob &job)
 {
     const QByteArray name = job.printer.section(u'/', 0, 0).toUtf8();
     const QByteArray instance = job.printer.section(u'/', 1).toUtf8();
-    const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(
-        CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : name.constData(), instance.isEmpty() ? nullptr : instance.constData()));
+    const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT,
+        name.isEmpty() ? nullptr : name.constData(), instance.isEmpty() ? nullptr : instance.constData()));
     if (!dest)
         return failed(refusal(job.printer));
     const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
@@ -90,7 +90,8 @@ PrintJobResult sendToPrintQueue(const PrintJob &job)
         options.add(option.section(u'=', 0, 0).toUtf8(), option.section(u'=', 1).toUtf8());
 
     const QByteArray title = job.title.toUtf8();
-    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, title.constData(), options.count, options.list);
+    const int jobId
+        = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, title.constData(), options.count, options.list);
     if (jobId <= 0)
         return failed(refusal(job.printer));
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1)
@@ -116,7 +117,8 @@ PrintJobResult sendToPrintQueue(const PrintJob &job)
     PrintJobResult result;
     result.jobId = jobId;
     const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    result.outcome = state && qstrcmp(state, "5") == 0 ? PrintJobResult::Outcome::Held : PrintJobResult::Outcome::Queued;
+    result.outcome
+        = state && qstrcmp(state, "5") == 0 ? PrintJobResult::Outcome::Held : PrintJobResult::Outcome::Queued;
     return result;
 }
 

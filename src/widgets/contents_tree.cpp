@@ -4,11 +4,13 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QMenu>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <functional>
 
 namespace handbook {
 
@@ -52,7 +54,8 @@ QStringList ContentsTree::selectedFiles(std::span<const handbook::PageMapEntry> 
     return files;
 }
 
-QList<ContentsTree::NodePage> ContentsTree::pagesUnder(int position, std::span<const handbook::PageMapEntry> map) const
+QList<ContentsTree::NodePage> ContentsTree::pagesUnder(
+    int position, std::span<const handbook::PageMapEntry> map) const
 {
     const QTreeWidgetItem *node = nodeAt(position);
     if (!node)
@@ -83,8 +86,8 @@ QMenu *ContentsTree::nodeMenu(QTreeWidgetItem *node, QWidget *parent)
         return menu;
     // Queued: the print dialog opens once the menu has gone.
     const auto add = [&](const QString &text, void (ContentsTree::*request)(int)) {
-        connect(menu->addAction(text), &QAction::triggered, this, [this, position, request] { Q_EMIT(this->*request)(position); },
-            Qt::QueuedConnection);
+        const auto ask = [this, position, request] { std::invoke(request, this, position); };
+        connect(menu->addAction(text), &QAction::triggered, this, ask, Qt::QueuedConnection);
     };
     add(node->childCount() > 0 ? QStringLiteral("Печать раздела…") : QStringLiteral("Печать страницы…"),
         &ContentsTree::printRequested);
@@ -94,13 +97,15 @@ QMenu *ContentsTree::nodeMenu(QTreeWidgetItem *node, QWidget *parent)
 
 void ContentsTree::contextMenuEvent(QContextMenuEvent *event)
 {
-    QTreeWidgetItem *node = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
+    QTreeWidgetItem *node
+        = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
     if (!node)
         return;
     QMenu *menu = nodeMenu(node, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                                  : viewport()->mapToGlobal(visualItemRect(node).center());
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+        ? event->globalPos()
+        : viewport()->mapToGlobal(visualItemRect(node).center());
     menu->popup(at);
 }
 

@@ -39,15 +39,16 @@ QByteArray pageWithPicture(const QString &title)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    return QByteArray("MIME-Version: 1.0\r\n"
-                      "Content-Type: multipart/related; boundary=\"----=_NextPart_01\"; type=\"text/html\"\r\n"
-                      "\r\n"
-                      "------=_NextPart_01\r\n"
-                      "Content-Type: text/html; charset=\"utf-8\"\r\n"
-                      "Content-Transfer-Encoding: 8bit\r\n"
-                      "Content-Location: file:///C:/Handbook/page.htm\r\n"
-                      "\r\n"
-                      "<html><head><title>")
+    return QByteArray(
+               "MIME-Version: 1.0\r\n"
+               "Content-Type: multipart/related; boundary=\"----=_NextPart_01\"; type=\"text/html\"\r\n"
+               "\r\n"
+               "------=_NextPart_01\r\n"
+               "Content-Type: text/html; charset=\"utf-8\"\r\n"
+               "Content-Transfer-Encoding: 8bit\r\n"
+               "Content-Location: file:///C:/Handbook/page.htm\r\n"
+               "\r\n"
+               "<html><head><title>")
         + title.toUtf8()
         + "</title><style>html, body { background: #F2E3C2; margin: 0; height: 100%; }</style></head>"
           "<body><p>"
@@ -81,7 +82,8 @@ Run run(const QString &program, const QStringList &arguments)
 // The text of each page of a PDF, one entry a page.
 QStringList pageTexts(const QString &pdf)
 {
-    const Run text = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    const Run text
+        = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     QStringList pages = text.output.split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -139,7 +141,8 @@ private Q_SLOTS:
         if (fromContents) {
             QVERIFY(openMenuAndChoose(23, QStringLiteral("Печать страницы…")));
         } else {
-            QVERIFY(m_form->ui().WebBrowser1->Navigate(m_folder.filePath(QStringLiteral("teoria/19.mht"))).ok());
+            QVERIFY(
+                m_form->ui().WebBrowser1->Navigate(m_folder.filePath(QStringLiteral("teoria/19.mht"))).ok());
             QVERIFY(fixture::waitUntil([&] { return view()->title() == u"Насосы гидросистемы"; }));
             acceptPrintDialogSoon();
             m_form->ui().sBitBtn6->click();
@@ -164,7 +167,8 @@ private Q_SLOTS:
         // A chapter of two sections with pages of their own, and a topic beside them.
         QTest::addRow("chapter 1") << 0 << QStringLiteral("Печать раздела…")
                                    << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
-        QTest::addRow("section 5.3") << 26 << QStringLiteral("Печать раздела…") << QList<int> { 22, 23, 24, 25 };
+        QTest::addRow("section 5.3") << 26 << QStringLiteral("Печать раздела…")
+                                     << QList<int> { 22, 23, 24, 25 };
     }
 
     void chapterPrintsItsPagesInTreeOrderEachOnItsOwnSheet()
@@ -196,12 +200,14 @@ private Q_SLOTS:
                    QStringLiteral("page 18 A"), QStringLiteral("Насосы гидросистемы") }
             << QStringList { QStringLiteral("page-ranges=2-3"), QStringLiteral("sides=one-sided") };
         // Each page alone on its sheet: a blank back follows it, the last one's excepted.
-        QTest::addRow("two-sided")
-            << "two-sided"
-            << QStringList { QStringLiteral("page 17 A"), QString(), QStringLiteral("page 18 A"), QString(),
-                   QStringLiteral("Насосы гидросистемы"), QString(), QStringLiteral("page 20 A"), QString(),
-                   QStringLiteral("page 21 A") }
-            << QStringList { QStringLiteral("sides=two-sided-long-edge"), QStringLiteral("media=A4") };
+        QTest::addRow("two-sided") << "two-sided"
+                                   << QStringList { QStringLiteral("page 17 A"), QString(),
+                                          QStringLiteral("page 18 A"), QString(),
+                                          QStringLiteral("Насосы гидросистемы"), QString(),
+                                          QStringLiteral("page 20 A"), QString(),
+                                          QStringLiteral("page 21 A") }
+                                   << QStringList { QStringLiteral("sides=two-sided-long-edge"),
+                                          QStringLiteral("media=A4") };
     }
 
     void dialogChoicesReachTheJob()
@@ -304,7 +310,8 @@ private:
 
     QStringList jobs() const
     {
-        return QDir(m_out).entryList({ QStringLiteral("job-*.pdf") }, QDir::Files, QDir::Time | QDir::Reversed);
+        return QDir(m_out).entryList(
+            { QStringLiteral("job-*.pdf") }, QDir::Files, QDir::Time | QDir::Reversed);
     }
 
     // The PDF of the next job the queue writes; empty if none comes.
@@ -326,8 +333,9 @@ private:
     QImage render(const QString &pdf)
     {
         const QString base = QDir(m_folder.path()).filePath(QStringLiteral("sheet"));
-        if (!run(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
-                                                 QStringLiteral("-singlefile"), pdf, base })
+        if (!run(QStringLiteral("pdftoppm"),
+                { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), pdf, base })
                  .ok)
             return {};
         return QImage(base + QStringLiteral(".png"));
@@ -386,7 +394,8 @@ private:
 
     // Right-clicks a node of the contents and chooses a command of its menu; the print dialog
     // that follows is accepted on the queue, after `setUp`.
-    bool openMenuAndChoose(int position, const QString &command, std::function<void(QPrintDialog *)> setUp = {})
+    bool openMenuAndChoose(
+        int position, const QString &command, std::function<void(QPrintDialog *)> setUp = {})
     {
         const Ui::TForm1 &ui = m_form->ui();
         if (!ui.sScrollBox1->isVisible())
