@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -143,7 +144,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(
                 m_form->ui().WebBrowser1->Navigate(m_folder.filePath(QStringLiteral("teoria/19.mht"))).ok());
-            QVERIFY(fixture::waitUntil([&] { return view()->title() == u"Насосы гидросистемы"; }));
+            QVERIFY(fixture::waitUntil(
+                [&] { return view()->title() == u"Насосы гидросистемы" && !view()->page()->isLoading(); }));
             acceptPrintDialogSoon();
             m_form->ui().sBitBtn6->click();
         }
@@ -238,6 +240,29 @@ private Q_SLOTS:
         const QString sent = readAll(pdf.chopped(4) + QStringLiteral(".options"));
         for (const QString &option : options)
             QVERIFY2(sent.split(u'\n').contains(option), qPrintable(sent));
+        QCOMPARE(m_errors->messages(), QStringList());
+    }
+
+    void chapterPreviewShowsEverySheet()
+    {
+        int sheets = -1;
+        QTimer poll; // the preview runs its own event loop
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *pages = preview ? preview->findChild<QPrintPreviewWidget *>() : nullptr;
+            // Enabled again once the pages are made.
+            if (!pages || !preview->isEnabled() || pages->pageCount() == 0)
+                return;
+            poll.stop();
+            sheets = pages->pageCount();
+            preview->reject();
+        });
+        poll.start(20);
+        // Section 5.2, with a page of pictures among its five.
+        QVERIFY(openMenu(20, QStringLiteral("Предварительный просмотр"), 1));
+        QVERIFY(fixture::waitUntil([&] { return sheets >= 0; }));
+        QCOMPARE(sheets, 5);
+        QCOMPARE(jobs().size(), m_jobsBefore); // nothing printed
         QCOMPARE(m_errors->messages(), QStringList());
     }
 
@@ -397,6 +422,13 @@ private:
     bool openMenuAndChoose(
         int position, const QString &command, std::function<void(QPrintDialog *)> setUp = {})
     {
+        acceptPrintDialogSoon(std::move(setUp));
+        return openMenu(position, command, 0);
+    }
+
+    // Right-clicks a node of the contents and chooses `command`, the menu's item at `index`.
+    bool openMenu(int position, const QString &command, int index)
+    {
         const Ui::TForm1 &ui = m_form->ui();
         if (!ui.sScrollBox1->isVisible())
             ui.sBitBtn1->click();
@@ -415,9 +447,8 @@ private:
         for (QAction *action : menu->actions())
             if (action->text() == command)
                 chosen = action;
-        if (!chosen || menu->actions().first() != chosen)
+        if (!chosen || menu->actions().indexOf(chosen) != index)
             return false;
-        acceptPrintDialogSoon(std::move(setUp));
         chosen->trigger();
         menu->close();
         // A right click opens no page.
