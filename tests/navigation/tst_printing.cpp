@@ -290,9 +290,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("told");
         QTest::addColumn<bool>("queued");
-        QTest::addRow("stopped") << "stopped" << QStringLiteral("остановлен: задание") << true;
-        QTest::addRow("not accepting") << "rejecting" << QStringLiteral("не принимает задания") << false;
-        QTest::addRow("missing") << "missing" << QStringLiteral("нет") << false;
+        QTest::addRow("stopped") << "stopped" << QStringLiteral("«%1» остановлен: задание") << true;
+        QTest::addRow("not accepting") << "rejecting" << QStringLiteral("«%1» не принимает задания") << false;
+        QTest::addRow("missing") << "missing" << QStringLiteral("очереди печати «%1» нет") << false;
     }
 
     void queueTroubleIsToldAndLosesNothing()
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(fixture::waitUntil([&] { return !m_errors->messages().isEmpty(); }));
         QCOMPARE(m_errors->messages().size(), 1);
         const QString message = m_errors->messages().first();
-        QVERIFY2(message.contains(told) && message.contains(m_queue), qPrintable(message));
+        QVERIFY2(message.contains(told.arg(m_queue)), qPrintable(message));
         // The window still answers: a click in the contents opens a page.
         clickNode(24);
         QVERIFY(fixture::waitUntil([&] { return view()->title() == u"page 20 A"; }));
