@@ -27,6 +27,8 @@ namespace {
 // is sharp at its usual zoom; measured on a one-page topic, 0.5 s against 14-17 s and 1.2 GB at
 // the printer's own 1200 dpi (20 pages: 1.5 s).
 constexpr int kPreviewResolution = 150;
+// The sheets of a set of pages, drawn from their PDF, in the preview.
+constexpr int kPreviewSheetResolution = 96;
 
 bool toFile(const QPrinter &printer)
 {
@@ -274,19 +276,22 @@ void PagePrinter::paintPagesForPreview(QPrinter *target, QWidget *preview, int p
     m_pages->start(m_topics, target->pageLayout());
     waitWhilePrinting(preview);
 
-    // Each sheet as the PDF has it, drawn over the whole paper at the preview's resolution.
+    // Each sheet as the PDF has it, drawn over the whole paper. The preview keeps every sheet as
+    // a picture: at the screen's 96 dpi an A4 sheet takes 3.6 MB, a third of what the preview's
+    // own resolution would.
     QBuffer buffer(&joined);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
     QPainter painter(target);
-    const QRect paper = target->paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = target->pageRect(QPrinter::DevicePixel).toRect();
+    const QRect paper = target->paperRect(QPrinter::DevicePixel)
+                            .toRect()
+                            .translated(-target->pageRect(QPrinter::DevicePixel).topLeft().toPoint());
+    const QSize sheet = paper.size() * kPreviewSheetResolution / std::max(1, target->resolution());
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
             target->newPage();
-        painter.drawImage(
-            QPoint(paper.x() - page.x(), paper.y() - page.y()), document.render(i, paper.size()));
+        painter.drawImage(paper, document.render(i, sheet));
     }
 }
 
