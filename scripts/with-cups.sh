@@ -6,7 +6,7 @@
 # a file into HANDBOOK_PRINT_OUT, job-<id>.pdf, with the job's options beside it in
 # job-<id>.options. HANDBOOK_PRINT_QUEUE names the queue.
 # Works as root (the filters run as the scheduler's user lp, the backend as root) and as an
-# ordinary user (everything runs as that user).
+# ordinary user (everything runs as that user). KEEP_CUPS_WORK=1 keeps the folder, for its logs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
