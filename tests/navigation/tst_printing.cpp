@@ -243,6 +243,31 @@ private Q_SLOTS:
         QCOMPARE(m_errors->messages(), QStringList());
     }
 
+    void chapterToAPdfFileKeepsTheChosenPagesAsText()
+    {
+        // "Print to File (PDF)" needs no queue: the program writes the joined document itself.
+        const QString file = m_folder.filePath(QStringLiteral("handout.pdf"));
+        QVERIFY(openMenuAndChoose(20, QStringLiteral("Печать раздела…"), [&](QPrintDialog *dialog) {
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(printers);
+            printers->setCurrentIndex(printers->count() - 1); // the PDF file comes last
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *range = dialog->findChild<QAbstractButton *>(QStringLiteral("printRange"));
+            auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+            auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+            QVERIFY(name && name->isVisible() && range && from && to);
+            name->setText(file);
+            range->click();
+            from->setValue(3);
+            to->setValue(4);
+        }));
+        QVERIFY(fixture::waitUntil([&] { return QFileInfo::exists(file); }));
+        QCOMPARE(pageTexts(file),
+            (QStringList { QStringLiteral("Насосы гидросистемы"), QStringLiteral("page 20 A") }));
+        QCOMPARE(jobs().size(), m_jobsBefore);
+        QCOMPARE(m_errors->messages(), QStringList());
+    }
+
     void chapterPreviewShowsEverySheet()
     {
         int sheets = -1;
@@ -400,8 +425,7 @@ private:
                 return;
             poll->deleteLater();
             poll->stop();
-            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-            if (printers)
+            if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
                 printers->setCurrentIndex(printers->findText(m_queue));
             if (setUp)
                 setUp(dialog);
