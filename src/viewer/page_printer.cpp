@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "viewer/pdf_join.h"
-#include "viewer/print_queue.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -158,12 +157,7 @@ void PagePrinter::start(QPrinter *target)
                 return;
             }
             job.pdf = pdf;
-            auto *watcher = new QFutureWatcher<PrintJobResult>(self);
-            connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, printer = job.printer] {
-                watcher->deleteLater();
-                self->delivered(watcher->result(), printer);
-            });
-            watcher->setFuture(QtConcurrent::run([job = std::move(job)] { return sendToPrintQueue(job); }));
+            self->send(std::move(job));
         },
         target->pageLayout());
 }
@@ -202,15 +196,25 @@ void PagePrinter::startPages(QPrinter *target)
             }
             PrintJob filled = job;
             filled.pdf = joinPdfs(documents, sides);
-            auto *watcher = new QFutureWatcher<PrintJobResult>(this);
-            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, printer = filled.printer] {
-                watcher->deleteLater();
-                delivered(watcher->result(), printer);
-            });
-            watcher->setFuture(
-                QtConcurrent::run([filled = std::move(filled)] { return sendToPrintQueue(filled); }));
+            if (filled.pdf.isEmpty()) {
+                m_messages << QStringLiteral("Страницы не удалось собрать в один документ для печати.");
+                done();
+                return;
+            }
+            send(std::move(filled));
         });
     m_pages->start(m_topics, target->pageLayout());
+}
+
+void PagePrinter::send(PrintJob job)
+{
+    // libcups waits for the scheduler's answers: off the window's thread.
+    auto *watcher = new QFutureWatcher<PrintJobResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, printer = job.printer] {
+        watcher->deleteLater();
+        delivered(watcher->result(), printer);
+    });
+    watcher->setFuture(QtConcurrent::run([job = std::move(job)] { return sendToPrintQueue(job); }));
 }
 
 void PagePrinter::delivered(const PrintJobResult &result, const QString &printer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/pages_to_pdf.h"
+#include "viewer/print_queue.h"
 
 #include <QObject>
 
@@ -15,7 +16,6 @@ class QWidget;
 namespace handbook {
 
 class PageServer;
-struct PrintJob;
 struct PrintJobResult;
 
 // Prints through the print dialog, either the document of a web view or a set of pages as one
@@ -54,6 +54,8 @@ private:
     void paintForPreview(QPrinter *target, QWidget *preview, int printResolution);
     void paintPagesForPreview(QPrinter *target, QWidget *preview, int printResolution);
     bool runPreview(const std::function<void(QPrinter *, QWidget *, int)> &paint);
+    // Hands a job to the print system; delivered() follows with its outcome.
+    void send(PrintJob job);
     void delivered(const PrintJobResult &result, const QString &printer);
     void waitWhilePrinting(QWidget *preview);
     void done();

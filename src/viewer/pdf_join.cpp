@@ -35,7 +35,7 @@ QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided, const QPa
         // copied from it then.
         std::vector<std::unique_ptr<QPDF>> sources;
         int number = 0;
-        const auto add = [&](QPDFPageObjectHelper page) {
+        const auto add = [&](const QPDFPageObjectHelper &page) {
             ++number;
             if (pages.isEmpty() || pages.contains(number))
                 joinedPages.addPage(page, false);

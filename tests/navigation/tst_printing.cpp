@@ -416,7 +416,7 @@ private:
     }
 
     // Accepts the next print dialog on the queue, after `setUp`.
-    void acceptPrintDialogSoon(std::function<void(QPrintDialog *)> setUp = {})
+    void acceptPrintDialogSoon(const std::function<void(QPrintDialog *)> &setUp = {})
     {
         auto *poll = new QTimer(this); // the dialog runs its own event loop
         connect(poll, &QTimer::timeout, this, [this, poll, setUp] {
@@ -444,9 +444,9 @@ private:
     // Right-clicks a node of the contents and chooses a command of its menu; the print dialog
     // that follows is accepted on the queue, after `setUp`.
     bool openMenuAndChoose(
-        int position, const QString &command, std::function<void(QPrintDialog *)> setUp = {})
+        int position, const QString &command, const std::function<void(QPrintDialog *)> &setUp = {})
     {
-        acceptPrintDialogSoon(std::move(setUp));
+        acceptPrintDialogSoon(setUp);
         return openMenu(position, command, 0);
     }
 
