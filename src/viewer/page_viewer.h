@@ -1,8 +1,9 @@
 #pragma once
 
-#include "viewer/pages_to_pdf.h"
+#include "viewer/printed_topic.h"
 #include "viewer/viewer_status.h"
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 

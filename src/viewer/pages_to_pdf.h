@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/printed_topic.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -12,13 +14,6 @@ class QWebEngineView;
 namespace handbook {
 
 class PageServer;
-
-// A page of a printed set: its file and the name the reader knows it by.
-struct PrintedTopic
-{
-    QString path;
-    QString title;
-};
 
 // Turns pages into PDF documents, one after another, each in a load of its own in a view that is
 // never on screen: every page is shown exactly as the viewer shows it, with its own pictures and

@@ -70,14 +70,4 @@ QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided, const QPa
     }
 }
 
-std::optional<int> pdfPageCount(const QByteArray &document)
-{
-    try {
-        const std::unique_ptr<QPDF> pdf = readPdf(document);
-        return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace handbook

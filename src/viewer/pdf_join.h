@@ -4,8 +4,6 @@
 #include <QList>
 #include <QPageRanges>
 
-#include <optional>
-
 namespace handbook {
 
 // Joins PDF documents into one, in order, each page as it is: its text, fonts and pictures are
@@ -14,8 +12,5 @@ namespace handbook {
 // sheet of its own. With `pages`, only those pages of the joined document (counted from 1, blank
 // ones included) are kept. Empty when no page is left or a document does not read as PDF.
 QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided = false, const QPageRanges &pages = {});
-
-// The number of pages of a PDF document; nullopt when it does not read as PDF.
-std::optional<int> pdfPageCount(const QByteArray &document);
 
 } // namespace handbook
