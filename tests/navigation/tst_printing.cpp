@@ -20,6 +20,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -459,7 +460,7 @@ private:
         handbook::ContentsTree *tree = ui.sTreeView1;
         tree->scrollToItem(tree->nodeAt(position));
         const QPoint at = tree->visualItemRect(tree->nodeAt(position)).topLeft() + QPoint(10, 5);
-        const QString titleBefore = view()->title();
+        QSignalSpy opened(ui.WebBrowser1, &handbook::PageViewer::opening);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
         // The window system's menu request that follows a right click.
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
@@ -476,7 +477,7 @@ private:
         chosen->trigger();
         menu->close();
         // A right click opens no page.
-        return view()->title() == titleBefore;
+        return opened.isEmpty();
     }
 
     QTemporaryDir m_folder;
