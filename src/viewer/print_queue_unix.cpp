@@ -29,6 +29,15 @@ struct DestDeleter
     void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
 };
 
+struct ConnectionDeleter
+{
+    void operator()(http_t *http) const { httpClose(http); }
+};
+
+// How long the scheduler may take to connect, and to answer each step of the job.
+constexpr int kConnectMs = 10000;
+constexpr double kAnswerSeconds = 30.0;
+
 QString lastCupsMessage()
 {
     return QString::fromUtf8(cupsLastErrorString());
@@ -69,9 +78,18 @@ PrintJobResult failed(const QString &error)
 
 PrintJobResult sendToPrintQueue(const PrintJob &job)
 {
+    // A connection of its own, so that a scheduler that does not answer is told apart from a
+    // queue it does not have, and no step waits for ever.
+    const std::unique_ptr<http_t, ConnectionDeleter> connection(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr));
+    if (!connection)
+        return failed(QStringLiteral("служба печати не отвечает"));
+    http_t *http = connection.get();
+    httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
+
     const QByteArray name = job.printer.section(u'/', 0, 0).toUtf8();
     const QByteArray instance = job.printer.section(u'/', 1).toUtf8();
-    const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT,
+    const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(http,
         name.isEmpty() ? nullptr : name.constData(), instance.isEmpty() ? nullptr : instance.constData()));
     if (!dest)
         return failed(refusal(job.printer));
@@ -90,28 +108,27 @@ PrintJobResult sendToPrintQueue(const PrintJob &job)
         options.add(option.section(u'=', 0, 0).toUtf8(), option.section(u'=', 1).toUtf8());
 
     const QByteArray title = job.title.toUtf8();
-    const int jobId
-        = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, title.constData(), options.count, options.list);
+    const int jobId = cupsCreateJob(http, dest->name, title.constData(), options.count, options.list);
     if (jobId <= 0)
         return failed(refusal(job.printer));
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1)
+    if (cupsStartDocument(http, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE) {
         const PrintJobResult result = failed(refusal(job.printer));
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, jobId, 0);
+        cupsCancelJob2(http, dest->name, jobId, 0);
         return result;
     }
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; at < job.pdf.size(); at += kChunk) {
         const qsizetype length = std::min(kChunk, job.pdf.size() - at);
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData() + at, static_cast<size_t>(length))
+        if (cupsWriteRequestData(http, job.pdf.constData() + at, static_cast<size_t>(length))
             != HTTP_STATUS_CONTINUE) {
             const PrintJobResult result = failed(refusal(job.printer));
-            cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name);
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, jobId, 0);
+            cupsFinishDocument(http, dest->name);
+            cupsCancelJob2(http, dest->name, jobId, 0);
             return result;
         }
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) > IPP_STATUS_OK_CONFLICTING)
+    if (cupsFinishDocument(http, dest->name) > IPP_STATUS_OK_CONFLICTING)
         return failed(refusal(job.printer));
 
     PrintJobResult result;

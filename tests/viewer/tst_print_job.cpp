@@ -56,6 +56,18 @@ private Q_SLOTS:
         QCOMPARE(job.options(), options);
         QCOMPARE(job.pdf, QByteArray("%PDF"));
     }
+
+    void noSchedulerIsAFailureWithItsReason()
+    {
+        // The suite's print system is a socket where nothing listens.
+        QVERIFY(!qEnvironmentVariableIsEmpty("CUPS_SERVER"));
+        handbook::PrintJob job;
+        job.printer = QStringLiteral("handbook-test");
+        job.pdf = "%PDF-1.4";
+        const handbook::PrintJobResult result = handbook::sendToPrintQueue(job);
+        QCOMPARE(result.outcome, handbook::PrintJobResult::Outcome::Failed);
+        QVERIFY2(result.error.startsWith(u"служба печати не отвечает"), qPrintable(result.error));
+    }
 };
 
 QTEST_MAIN(TestPrintJob)
