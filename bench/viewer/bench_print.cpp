@@ -86,9 +86,12 @@ void measurePrint(const char *what, const QString &out, const std::function<void
         std::printf("%-34s no job within %d s\n", what, kTimeoutMs / 1000);
         return;
     }
-    std::printf("%-34s %6lld ms to the job's PDF; memory %lld MB before, at most %+lld MB during\n", what,
-        static_cast<long long>(clock.elapsed()), static_cast<long long>(memoryBefore / 1024),
-        static_cast<long long>((peak - memoryBefore) / 1024));
+    const qint64 elapsed = clock.elapsed();
+    const QFileInfoList written
+        = QDir(out).entryInfoList({ QStringLiteral("job-*.pdf") }, QDir::Files, QDir::Time);
+    std::printf("%-34s %6lld ms to the job's PDF (%lld KB); memory %lld MB before, at most %+lld MB during\n",
+        what, static_cast<long long>(elapsed), static_cast<long long>(written.value(0).size() / 1024),
+        static_cast<long long>(memoryBefore / 1024), static_cast<long long>((peak - memoryBefore) / 1024));
 }
 
 int runInside()
