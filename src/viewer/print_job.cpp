@@ -6,6 +6,10 @@
 
 namespace handbook {
 
+namespace {
+constexpr qsizetype kTitleLength = 80;
+} // namespace
+
 QStringList PrintJob::options() const
 {
     QStringList list = printerOptions;
@@ -27,7 +31,11 @@ PrintJob PrintJob::forPrinter(const QPrinter &printer, const QString &title, con
 {
     PrintJob job;
     job.printer = printer.printerName();
-    job.title = title;
+    // The name comes from the page: it shows in the queue as one short line (IPP takes 255 bytes).
+    QString name;
+    for (const QChar c : title)
+        name += c.category() == QChar::Other_Control ? u' ' : c;
+    job.title = name.simplified().left(kTitleLength);
     job.pdf = pdf;
     job.copies = std::max(1, printer.copyCount());
     job.collate = printer.collateCopies();

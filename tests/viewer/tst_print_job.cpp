@@ -57,6 +57,16 @@ private Q_SLOTS:
         QCOMPARE(job.pdf, QByteArray("%PDF"));
     }
 
+    void aPagesTitleNamesTheJobOnOneShortLine()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString title = QStringLiteral("Насосы\nгидросистемы\x1b[2J") + QString(500, u'я');
+        const QString name = handbook::PrintJob::forPrinter(printer, title, {}).title;
+        QVERIFY(name.startsWith(u"Насосы гидросистемы [2J"));
+        QVERIFY(name.size() <= 80);
+    }
+
     void noSchedulerIsAFailureWithItsReason()
     {
         // The suite's print system is a socket where nothing listens.
