@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "viewer/pdf_join.h"
 
-#include <QBuffer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPaintEngine>
@@ -14,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -42,6 +42,20 @@ bool twoSided(const QPrinter &printer)
 QPageRanges chosenPages(const QPrinter &printer)
 {
     return printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+}
+
+// Copies a file whole, or leaves the target as it was.
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    QSaveFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return false;
+    for (QByteArray piece = source.read(64 * 1024); !piece.isEmpty(); piece = source.read(64 * 1024)) {
+        if (target.write(piece) != piece.size())
+            return false;
+    }
+    return source.error() == QFile::NoError && target.commit();
 }
 
 QString quotedList(const QStringList &names)
@@ -172,10 +186,15 @@ void PagePrinter::startPages(QPrinter *target)
     const PrintJob job = file ? PrintJob() : PrintJob::forPrinter(*target, m_title, {});
     const bool sides = twoSided(*target);
     const QPageRanges pages = chosenPages(*target);
+    if (!newSpool()) {
+        done();
+        return;
+    }
+    const QString joined = m_spool->filePath(QStringLiteral("joined.pdf"));
     disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
     connect(m_pages, &PagesToPdf::finished, this,
-        [this, file, fileName, job, sides, pages](
-            const QList<QByteArray> &documents, const QStringList &leftOut) {
+        [this, file, fileName, job, sides, pages, joined](
+            const QStringList &documents, const QStringList &leftOut) {
             disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
             if (!leftOut.isEmpty())
                 m_messages << QStringLiteral(
@@ -186,24 +205,32 @@ void PagePrinter::startPages(QPrinter *target)
                 return;
             }
             if (file) {
-                QSaveFile out(fileName);
-                const QByteArray pdf = joinPdfs(documents, sides, pages);
-                if (pdf.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()
-                    || !out.commit())
+                if (!joinPdfs(documents, joined, sides, pages) || !copyFile(joined, fileName))
                     m_messages << QStringLiteral("Не удалось записать файл «%1».").arg(fileName);
                 done();
                 return;
             }
-            PrintJob filled = job;
-            filled.pdf = joinPdfs(documents, sides);
-            if (filled.pdf.isEmpty()) {
+            if (!joinPdfs(documents, joined, sides)) {
                 m_messages << QStringLiteral("Страницы не удалось собрать в один документ для печати.");
                 done();
                 return;
             }
+            PrintJob filled = job;
+            filled.pdfFile = joined;
             send(std::move(filled));
         });
-    m_pages->start(m_topics, target->pageLayout());
+    m_pages->start(m_topics, target->pageLayout(), m_spool->path());
+}
+
+bool PagePrinter::newSpool()
+{
+    // The pages' PDFs wait on disk, in a folder only this user can read, not in memory.
+    m_spool = std::make_unique<QTemporaryDir>();
+    if (m_spool->isValid())
+        return true;
+    m_messages
+        << QStringLiteral("Не удалось создать временную папку для печати: %1.").arg(m_spool->errorString());
+    return false;
 }
 
 void PagePrinter::send(PrintJob job)
@@ -267,26 +294,31 @@ void PagePrinter::paintPagesForPreview(QPrinter *target, QWidget *preview, int p
     }
     m_printing = true;
     m_messages.clear(); // the preview shows what it could make; only a print reports
-    QByteArray joined;
+    if (!newSpool()) {
+        m_messages.clear();
+        done();
+        return;
+    }
+    const QString joined = m_spool->filePath(QStringLiteral("joined.pdf"));
+    bool made = false;
     const bool sides = twoSided(*target);
     disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
-    connect(
-        m_pages, &PagesToPdf::finished, this, [&](const QList<QByteArray> &documents, const QStringList &) {
-            disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
-            joined = joinPdfs(documents, sides);
-            m_messages.clear();
-            done();
-        });
-    m_pages->start(m_topics, target->pageLayout());
+    connect(m_pages, &PagesToPdf::finished, this, [&](const QStringList &documents, const QStringList &) {
+        disconnect(m_pages, &PagesToPdf::finished, this, nullptr);
+        made = !documents.isEmpty() && joinPdfs(documents, joined, sides);
+        m_messages.clear();
+        done();
+    });
+    m_pages->start(m_topics, target->pageLayout(), m_spool->path());
     waitWhilePrinting(preview);
+    if (!made)
+        return;
 
     // Each sheet as the PDF has it, drawn over the whole paper. The preview keeps every sheet as
     // a picture: at the screen's 96 dpi an A4 sheet takes 3.6 MB, a third of what the preview's
     // own resolution would.
-    QBuffer buffer(&joined);
-    buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
-    document.load(&buffer);
+    document.load(joined);
     QPainter painter(target);
     const QRect paper = target->paperRect(QPrinter::DevicePixel)
                             .toRect()

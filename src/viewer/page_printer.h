@@ -10,6 +10,7 @@
 
 class QEventLoop;
 class QPrinter;
+class QTemporaryDir;
 class QWebEngineView;
 class QWidget;
 
@@ -58,6 +59,8 @@ private:
     void send(PrintJob job);
     void delivered(const PrintJobResult &result, const QString &printer);
     void waitWhilePrinting(QWidget *preview);
+    // A fresh folder for a set's PDFs; false (and a message) when none can be made.
+    bool newSpool();
     void done();
 
     QWebEngineView *m_view = nullptr;
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     PagesToPdf *m_pages = nullptr;
     QList<PrintedTopic> m_topics; // the set being printed or previewed
+    std::unique_ptr<QTemporaryDir> m_spool; // the set's PDFs, until the next set
     QString m_title;
     QStringList m_messages; // what the reader is told once the print ends
     bool m_printing = false;

@@ -4,6 +4,8 @@
 #include "viewer/handbook_page.h"
 #include "viewer/page_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -33,8 +35,9 @@ PagesToPdf::~PagesToPdf()
     delete m_view;
 }
 
-void PagesToPdf::start(const QList<PrintedTopic> &topics, const QPageLayout &layout)
+void PagesToPdf::start(const QList<PrintedTopic> &topics, const QPageLayout &layout, const QString &folder)
 {
+    m_folder = folder;
     Q_ASSERT(!running());
     m_topics = topics;
     m_layout = layout;
@@ -71,7 +74,7 @@ void PagesToPdf::loadNext()
     }
     m_next = -1;
     m_timeout->stop();
-    const QList<QByteArray> documents = std::exchange(m_documents, {});
+    const QStringList documents = std::exchange(m_documents, {});
     const QStringList leftOut = std::exchange(m_leftOut, {});
     Q_EMIT finished(documents, leftOut);
 }
@@ -102,7 +105,12 @@ void PagesToPdf::printed(const QByteArray &pdf)
         leaveOut();
         return;
     }
-    m_documents << pdf;
+    QFile file(QDir(m_folder).filePath(QStringLiteral("page-%1.pdf").arg(m_next)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush()) {
+        leaveOut();
+        return;
+    }
+    m_documents << file.fileName();
     dropView();
     ++m_next;
     loadNext();

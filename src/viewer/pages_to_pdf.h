@@ -28,14 +28,15 @@ public:
     explicit PagesToPdf(PageServer &server, QObject *parent = nullptr);
     ~PagesToPdf() override;
 
-    // Starts on the first topic; `finished` follows once the last is done. Precondition: not
+    // Starts on the first topic; `finished` follows once the last is done. Each page's PDF is
+    // written into `folder` as it is made, so that only one is ever in memory. Precondition: not
     // running.
-    void start(const QList<PrintedTopic> &topics, const QPageLayout &layout);
+    void start(const QList<PrintedTopic> &topics, const QPageLayout &layout, const QString &folder);
     bool running() const { return m_next >= 0; }
 
 Q_SIGNALS:
-    // One document for each page that printed, in order.
-    void finished(const QList<QByteArray> &documents, const QStringList &leftOut);
+    // The PDF file of each page that printed, in order.
+    void finished(const QStringList &documents, const QStringList &leftOut);
 
 private:
     void loadNext();
@@ -50,7 +51,8 @@ private:
     QList<PrintedTopic> m_topics;
     QPageLayout m_layout;
     qsizetype m_next = -1; // the topic being made; -1 when idle
-    QList<QByteArray> m_documents;
+    QString m_folder;
+    QStringList m_documents;
     QStringList m_leftOut;
     int m_generation = 0; // counts the loads, so that an answer is matched to its topic
     QTimer *m_timeout = nullptr;

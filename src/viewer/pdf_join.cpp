@@ -1,8 +1,9 @@
 #include "viewer/pdf_join.h"
 
+#include <QFile>
+
 // qpdf's own smart pointers are std::shared_ptr throughout, without its transition warnings.
 #define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -14,17 +15,16 @@
 namespace handbook {
 
 namespace {
-std::unique_ptr<QPDF> readPdf(const QByteArray &document)
+std::unique_ptr<QPDF> readPdf(const QString &document)
 {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
-    // The bytes are read in place: `document` outlives the QPDF.
-    pdf->processMemoryFile("document", document.constData(), static_cast<size_t>(document.size()));
+    pdf->processFile(QFile::encodeName(document).constData());
     return pdf;
 }
 } // namespace
 
-QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided, const QPageRanges &pages)
+bool joinPdfs(const QStringList &documents, const QString &output, bool twoSided, const QPageRanges &pages)
 {
     try {
         QPDF joined;
@@ -58,15 +58,12 @@ QByteArray joinPdfs(const QList<QByteArray> &documents, bool twoSided, const QPa
             }
         }
         if (joinedPages.getAllPages().empty())
-            return {};
-        QPDFWriter writer(joined);
-        writer.setOutputMemory();
+            return false;
+        QPDFWriter writer(joined, QFile::encodeName(output).constData());
         writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        return QByteArray(
-            reinterpret_cast<const char *>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+        return true;
     } catch (const std::exception &) {
-        return {};
+        return false;
     }
 }
 

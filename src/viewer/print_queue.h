@@ -15,6 +15,7 @@ struct PrintJob
     QString printer; // the queue, as the print dialog names it ("queue" or "queue/instance")
     QString title; // the job's name in the queue
     QByteArray pdf;
+    QString pdfFile; // read in pieces instead of `pdf`, when given
     int copies = 1;
     QString pageRanges; // "1-3,5"; empty for every page
     QString sides; // one-sided, two-sided-long-edge, two-sided-short-edge; empty: the queue's own

@@ -3,6 +3,8 @@
 // dialog (a printer driver that takes PDF, or the engine's print there).
 #include "viewer/print_queue.h"
 
+#include <QFile>
+
 #include <cups/cups.h>
 
 #include <memory>
@@ -107,6 +109,10 @@ PrintJobResult sendToPrintQueue(const PrintJob &job)
     for (const QString &option : job.options())
         options.add(option.section(u'=', 0, 0).toUtf8(), option.section(u'=', 1).toUtf8());
 
+    QFile file(job.pdfFile);
+    if (!job.pdfFile.isEmpty() && !file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("документ для печати не читается: %1").arg(file.errorString()));
+
     const QByteArray title = job.title.toUtf8();
     const int jobId = cupsCreateJob(http, dest->name, title.constData(), options.count, options.list);
     if (jobId <= 0)
@@ -117,10 +123,14 @@ PrintJobResult sendToPrintQueue(const PrintJob &job)
         cupsCancelJob2(http, dest->name, jobId, 0);
         return result;
     }
+    // The document in pieces, from memory or from its file.
     constexpr qsizetype kChunk = 64 * 1024;
-    for (qsizetype at = 0; at < job.pdf.size(); at += kChunk) {
-        const qsizetype length = std::min(kChunk, job.pdf.size() - at);
-        if (cupsWriteRequestData(http, job.pdf.constData() + at, static_cast<size_t>(length))
+    QByteArray piece;
+    for (qsizetype at = 0;; at += piece.size()) {
+        piece = job.pdfFile.isEmpty() ? job.pdf.mid(at, kChunk) : file.read(kChunk);
+        if (piece.isEmpty())
+            break;
+        if (cupsWriteRequestData(http, piece.constData(), static_cast<size_t>(piece.size()))
             != HTTP_STATUS_CONTINUE) {
             const PrintJobResult result = failed(refusal(job.printer));
             cupsFinishDocument(http, dest->name);
