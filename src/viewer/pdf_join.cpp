@@ -59,7 +59,9 @@ bool joinPdfs(const QStringList &documents, const QString &output, bool twoSided
         }
         if (joinedPages.getAllPages().empty())
             return false;
-        QPDFWriter writer(joined, QFile::encodeName(output).constData());
+        // The writer keeps the name, not a copy, until it has written.
+        const QByteArray outputName = QFile::encodeName(output);
+        QPDFWriter writer(joined, outputName.constData());
         writer.write();
         return true;
     } catch (const std::exception &) {
