@@ -42,6 +42,10 @@ TForm1::TForm1(QWidget *parent)
     connectHandler(m_ui.sBitBtn6, &QPushButton::clicked, this, &TForm1::sBitBtn6Click);
     connectHandler(m_ui.sBitBtn8, &QPushButton::clicked, this, &TForm1::sBitBtn8Click);
     connectHandler(m_ui.sTreeView1, &handbook::ContentsTree::mouseClicked, this, &TForm1::sTreeView1Click);
+    connect(m_ui.sTreeView1, &handbook::ContentsTree::printRequested, this,
+        [this](int position) { handbook::runHandler([&] { sTreeView1PrintNode(position, false); }); });
+    connect(m_ui.sTreeView1, &handbook::ContentsTree::previewRequested, this,
+        [this](int position) { handbook::runHandler([&] { sTreeView1PrintNode(position, true); }); });
     connectHandler(m_ui.sBitBtn7, &QPushButton::clicked, this, &TForm1::sBitBtn7Click);
     connectHandler(m_ui.sListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::sListBox1Click);
 
@@ -144,6 +148,20 @@ void TForm1::sTreeView1Click()
 {
     for (const QString &file : m_ui.sTreeView1->selectedFiles(handbook::pageMap()))
         handbook::checkViewer(m_ui.WebBrowser1->Navigate(file));
+}
+
+void TForm1::sTreeView1PrintNode(int position, bool preview)
+{
+    const QTreeWidgetItem *node = m_ui.sTreeView1->nodeAt(position);
+    if (!node)
+        return;
+    QList<handbook::PrintedTopic> topics;
+    for (const handbook::ContentsTree::NodePage &page :
+        m_ui.sTreeView1->pagesUnder(position, handbook::pageMap()))
+        topics << handbook::PrintedTopic { page.file, page.text };
+    const QString title = node->text(0).trimmed();
+    handbook::checkViewer(preview ? m_ui.WebBrowser1->PreviewPages(topics, title)
+                                  : m_ui.WebBrowser1->PrintPages(topics, title));
 }
 
 void TForm1::sBitBtn7Click()

@@ -32,6 +32,8 @@ public:
     void sBitBtn6Click();
     void sBitBtn8Click();
     void sTreeView1Click();
+    // The contents tree's context menu: prints the node's pages as one document, or previews that.
+    void sTreeView1PrintNode(int position, bool preview);
     void sBitBtn7Click();
     void sListBox1Click();
 

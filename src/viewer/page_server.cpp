@@ -2,6 +2,7 @@
 
 #include "archive/archive_paths.h"
 #include "archive/scheme_names.h"
+#include "archive/served_archive.h"
 #include "core/paths.h"
 #include "viewer/page_request_guard.h"
 #include "viewer/page_scheme_handler.h"
@@ -116,6 +117,17 @@ QString PageServer::readerAddressOf(const QUrl &url) const
     }
     // A link that leads nowhere the viewer may go has no address worth giving.
     return QString();
+}
+
+bool PageServer::showsErrorPage(const QUrl &url)
+{
+    if (url.scheme() != pageScheme() || isPlainFileUrl(url))
+        return false;
+    const PageTarget target = m_store.resolvePart(url);
+    if (target.key.isEmpty())
+        return true; // under no key: the page saying a file cannot be shown
+    const std::shared_ptr<const ServedArchive> archive = m_store.cached(target.key);
+    return !archive || archive->isError();
 }
 
 } // namespace handbook

@@ -42,6 +42,9 @@ public:
     // The address a reader can use elsewhere for a link of a view: the file's own path for a
     // link to a local file or a page of the handbook, the web address for a link to the web.
     QString readerAddressOf(const QUrl &url) const;
+    // Whether a view at `url` shows the viewer's error page for its archive (a file that cannot
+    // be read or is no archive) rather than the archive's own page.
+    bool showsErrorPage(const QUrl &url);
 
     // While held, the profile's views ask the engine for no page: each keeps the last page it
     // was asked for and loads it once the hold ends.

@@ -52,7 +52,7 @@ PageViewer::PageViewer(QWidget *parent)
     // Before the view makes a page of its own: this one turns links to local files into
     // navigations the viewer can show.
     m_view->setPage(new HandbookPage(*m_server, profile, m_view));
-    m_printer = new PagePrinter(m_view); // it listens to the page set above
+    m_printer = new PagePrinter(m_view, *m_server); // it listens to the page set above
     m_tools = new ReaderTools(
         m_view, [this] { ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER); },
         [this] { m_printer->previewWithDialog(); });
@@ -128,6 +128,18 @@ ViewerStatus PageViewer::ExecWB(int command, int option)
             kCommandNotSupported, QStringLiteral("The viewer does not support this command."));
     // A print requested while another is still running is refused quietly; the first goes on.
     m_printer->printWithDialog();
+    return ViewerStatus::success();
+}
+
+ViewerStatus PageViewer::PrintPages(const QList<PrintedTopic> &topics, const QString &title)
+{
+    m_printer->printPagesWithDialog(topics, title);
+    return ViewerStatus::success();
+}
+
+ViewerStatus PageViewer::PreviewPages(const QList<PrintedTopic> &topics, const QString &title)
+{
+    m_printer->previewPagesWithDialog(topics, title);
     return ViewerStatus::success();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "viewer/printed_topic.h"
 #include "viewer/viewer_status.h"
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
@@ -15,10 +17,10 @@ class PageServer;
 class ReaderTools;
 
 // The embedded page viewer. It shows the handbook's web archives and HTML pages from local
-// paths and keeps its own history. The program only ever calls these four operations, and
-// NavigateMarking for a page found by a word; it reads nothing back and handles none of the
-// viewer's events. What a reader does inside the viewer (keys, mouse buttons, find, zoom, the
-// context menu) the viewer carries out itself.
+// paths and keeps its own history. The program only ever calls these four operations,
+// NavigateMarking for a page found by a word and PrintPages/PreviewPages for a chapter; it reads nothing back
+// and handles none of the viewer's events. What a reader does inside the viewer (keys, mouse buttons, find,
+// zoom, the context menu) the viewer carries out itself.
 class PageViewer final : public QWidget
 {
     Q_OBJECT
@@ -41,6 +43,11 @@ public:
     ViewerStatus GoBack();
     ViewerStatus GoForward();
     ViewerStatus ExecWB(int command, int option);
+    // Prints the pages of `topics` one after another as one document, each from a new sheet,
+    // through the same print dialog as ExecWB's print (PrintPages) or its print preview
+    // (PreviewPages); `title` names the job. The viewer's own page stays as it is.
+    ViewerStatus PrintPages(const QList<PrintedTopic> &topics, const QString &title);
+    ViewerStatus PreviewPages(const QList<PrintedTopic> &topics, const QString &title);
 
     // Readies the process for the viewers: the sandbox rule for root, an engine without network
     // (keepEngineOffline), the URL schemes the viewer serves, shared GL contexts. Call once, before the

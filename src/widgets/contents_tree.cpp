@@ -2,11 +2,15 @@
 
 #include "core/paths.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <functional>
 
 namespace handbook {
 
@@ -48,6 +52,61 @@ QStringList ContentsTree::selectedFiles(std::span<const handbook::PageMapEntry> 
             files << contentPath(workingRoot(), entry.page);
     }
     return files;
+}
+
+QList<ContentsTree::NodePage> ContentsTree::pagesUnder(
+    int position, std::span<const handbook::PageMapEntry> map) const
+{
+    const QTreeWidgetItem *node = nodeAt(position);
+    if (!node)
+        return {};
+    // In pre-order, a node's descendants are the nodes right after it that lie below it.
+    const auto under = [node](const QTreeWidgetItem *item) {
+        for (; item; item = item->parent())
+            if (item == node)
+                return true;
+        return false;
+    };
+    int end = position + 1;
+    while (end < m_nodes.size() && under(m_nodes.at(end)))
+        ++end;
+    QList<NodePage> pages;
+    for (const handbook::PageMapEntry &entry : map) {
+        if (entry.position >= position && entry.position < end)
+            pages << NodePage { contentPath(workingRoot(), entry.page), m_nodes.at(entry.position)->text(0) };
+    }
+    return pages;
+}
+
+QMenu *ContentsTree::nodeMenu(QTreeWidgetItem *node, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const int position = static_cast<int>(m_nodes.indexOf(node));
+    if (position < 0)
+        return menu;
+    // Queued: the print dialog opens once the menu has gone.
+    const auto add = [&](const QString &text, void (ContentsTree::*request)(int)) {
+        const auto ask = [this, position, request] { std::invoke(request, this, position); };
+        connect(menu->addAction(text), &QAction::triggered, this, ask, Qt::QueuedConnection);
+    };
+    add(node->childCount() > 0 ? QStringLiteral("Печать раздела…") : QStringLiteral("Печать страницы…"),
+        &ContentsTree::printRequested);
+    add(QStringLiteral("Предварительный просмотр"), &ContentsTree::previewRequested);
+    return menu;
+}
+
+void ContentsTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    QTreeWidgetItem *node
+        = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
+    if (!node)
+        return;
+    QMenu *menu = nodeMenu(node, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+        ? event->globalPos()
+        : viewport()->mapToGlobal(visualItemRect(node).center());
+    menu->popup(at);
 }
 
 void ContentsTree::mousePressEvent(QMouseEvent *event)

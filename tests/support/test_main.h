@@ -6,11 +6,16 @@
 #include "app/application.h"
 #include "viewer/page_viewer.h"
 
+#include <QDir>
 #include <QTest>
 
 #define HANDBOOK_TEST_MAIN(TestObject)                                                                       \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
+        /* No test sees the machine's printers, also when run by hand: a scheduler where none is. */         \
+        if (!qEnvironmentVariableIsSet("CUPS_SERVER"))                                                       \
+            qputenv("CUPS_SERVER",                                                                           \
+                QDir::temp().filePath(QStringLiteral("handbook-no-printers/cups.sock")).toLocal8Bit());      \
         handbook::PageViewer::prepareProcess();                                                              \
         handbook::HandbookApplication app(argc, argv);                                                       \
         TestObject tc;                                                                                       \
