@@ -51,6 +51,7 @@ enum class Message {
     FileNotReplaced,
     FileLinkOnTheWay, // %1: the folder on the way that is a link
     FileNotWritten, // %1: the system's reason
+    FileTaken, // a file's place below source/, or that of a page the command builds
     MoreFindings, // %1: how many more a page has that are not listed
 };
 

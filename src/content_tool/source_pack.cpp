@@ -252,7 +252,9 @@ private:
     // elsewhere): copied once to its place in the content folder, where the link finds it.
     void copyLinked(const QString &relative)
     {
-        if (m_linked.contains(relative))
+        // A link to the archive a source page becomes (a stale copy of it lies in source/) finds
+        // that archive: the copy would replace it.
+        if (m_linked.contains(relative) || m_built.contains(relative.toCaseFolded()))
             return;
         m_linked.insert(relative);
         PackedFile copy;
@@ -284,8 +286,24 @@ private:
         m_onFile(file);
     }
 
+    // Whether a file copied as it is may take `target`: not the place of an archive or start page
+    // this build writes, whatever the order of the writes.
+    bool mayCopyTo(const QString &target, QList<Finding> &findings) const
+    {
+        if (!m_built.contains(target.toCaseFolded()))
+            return true;
+        findings.append({ Message::FileTaken, target, {} });
+        return false;
+    }
+
     bool write(const QString &target, const QByteArray &bytes, QList<Finding> &findings)
     {
+        // A build never writes over its own sources (a folder source/source/ would lead there).
+        if (target.section(u'/', 0, 0, QString::SectionSkipEmpty).compare(kSourceFolder, Qt::CaseInsensitive)
+            == 0) {
+            findings.append({ Message::FileTaken, target, {} });
+            return false;
+        }
         const FolderWrite written = writeBelowFolder(m_root, target, bytes);
         switch (written.outcome) {
         case FolderWrite::Outcome::Written:
@@ -308,6 +326,7 @@ private:
     QString m_canonicalSource;
     SourceTree m_tree;
     QSet<QString> m_linked; // files copied for links
+    QSet<QString> m_built; // case-folded: the archives and start pages this build writes
     const std::function<void(const PackedFile &)> &m_onFile;
     PackReport m_report;
 };
@@ -342,22 +361,27 @@ public:
                 *bytes = html(item, *bytes);
             else if (item.kind == Kind::Css)
                 *bytes = css(item, *bytes);
+            if (m_copies && i > 0) {
+                // A file beside the start page is written as soon as it is read: the page may
+                // show many, and memory holds one at a time.
+                PackedFile copy;
+                copy.kind = PackedFile::Kind::Copy;
+                copy.source = sourcePath(item.relative);
+                copy.target = item.copy;
+                copy.written = m_packer.mayCopyTo(copy.target, copy.findings)
+                    && m_packer.write(copy.target, *bytes, copy.findings);
+                m_copied.append(std::move(copy));
+                continue;
+            }
             const QByteArray location = item.location.toString(QUrl::FullyEncoded).toLatin1();
             m_parts.append({ contentType(item, *bytes), location,
                 i == 0 || m_copies ? QByteArray() : contentIdOf(location), std::move(*bytes) });
-            m_copyTargets.append(item.copy);
         }
         if (m_copies) {
             const bool written = m_packer.write(m_file.target, m_parts.first().body, m_file.findings);
             finishPage(written);
-            for (qsizetype i = 1; i < m_parts.size(); ++i) {
-                PackedFile copy;
-                copy.kind = PackedFile::Kind::Copy;
-                copy.source = sourcePath(m_queue.at(i).relative);
-                copy.target = m_copyTargets.at(i);
-                copy.written = m_packer.write(copy.target, m_parts.at(i).body, copy.findings);
+            for (PackedFile &copy : m_copied)
                 m_packer.finish(copy);
-            }
             return;
         }
         m_file.parts = int(m_parts.size());
@@ -557,7 +581,7 @@ private:
     QSet<Finding> m_said;
     qint64 m_unsaid = 0; // findings past kMaxPageFindings; those alike are counted more than once
     QList<MhtmlPart> m_parts;
-    QStringList m_copyTargets;
+    QList<PackedFile> m_copied; // the files beside the start page, written as they were read
     qint64 m_total = 0;
 };
 
@@ -569,6 +593,7 @@ PackReport Packer::run()
     std::sort(pages.begin(), pages.end());
     m_report.pages = int(pages.size());
     QHash<QString, QString> targets; // case-folded target -> the source that makes it
+    QList<std::pair<QString, QString>> builds; // page, target
     for (const QString &page : pages) {
         const QString target = isStartPage(page) ? page : archiveNameOf(page);
         const QString folded = target.toCaseFolded();
@@ -578,8 +603,11 @@ PackReport Packer::run()
             continue;
         }
         targets.insert(folded, page);
-        PageBuild(*this, page, target).run();
+        m_built.insert(folded);
+        builds.append({ page, target });
     }
+    for (const auto &[page, target] : std::as_const(builds))
+        PageBuild(*this, page, target).run();
     return std::move(m_report);
 }
 

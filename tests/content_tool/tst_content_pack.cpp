@@ -149,6 +149,8 @@ private Q_SLOTS:
     void sameSourcesGiveTheSameBytes();
     void writesOnlyInsideTheFolder_data();
     void writesOnlyInsideTheFolder();
+    void leavesSourcesAndBuiltPagesAlone_data();
+    void leavesSourcesAndBuiltPagesAlone();
     void foldersWithoutSources_data();
     void foldersWithoutSources();
 
@@ -583,6 +585,57 @@ void TestContentPack::writesOnlyInsideTheFolder()
     else
         QCOMPARE(readAll(outside), kSecret);
     QVERIFY(QFileInfo(path(linked)).isSymLink());
+}
+
+void TestContentPack::leavesSourcesAndBuiltPagesAlone_data()
+{
+    QTest::addColumn<Setup>("setup"); // after the sources of a new handbook
+    QTest::addColumn<QString>("kept"); // a file that must start as `start` says once pack is done
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QList<Finding>>("expected"); // of the files not written for it
+
+    const QByteArray stale = "STALE COPY OF AN ARCHIVE";
+    const QByteArray archive = "From: <Saved by handbook-content>";
+    // Pages sort after teoria/7.html, so a copy made for them comes after the archive.
+    QTest::addRow("a folder source/source/ leads a page and a copy into the sources")
+        << Setup([](const QDir &root) {
+               return write(root.filePath(u"source/source/teoria/INDEX.HTML"_s), "HOSTILE")
+                   && write(root.filePath(u"source/teoria/INDEX.HTML"_s),
+                       "<html><body><img src=\"../source/teoria/INDEX.HTML\"></body></html>");
+           })
+        << u"source/teoria/INDEX.HTML"_s << QByteArray("<html><body><img src=")
+        << QList<Finding> { { Message::FileTaken, u"source/teoria/INDEX.mht"_s, {} },
+               { Message::FileTaken, u"source/teoria/INDEX.HTML"_s, {} } };
+    QTest::addRow("a link to the archive a page becomes, a stale copy of it in source/") << Setup(
+        [stale](const QDir &root) {
+            return write(root.filePath(u"source/teoria/7.mht"_s), stale)
+                && write(root.filePath(u"source/teoria/9.html"_s), "<title>9</title><a href=\"7.mht\">7</a>");
+        }) << u"teoria/7.mht"_s << archive << QList<Finding>();
+    QTest::addRow("the start page shows a file at the place of an archive")
+        << Setup([stale](const QDir &root) {
+               return write(root.filePath(u"source/teoria/7.mht"_s), stale)
+                   && write(root.filePath(u"source/teoria/INDEX.HTML"_s), "<html><body><img src=\"7.mht\">");
+           })
+        << u"teoria/7.mht"_s << archive << QList<Finding> { { Message::FileTaken, u"teoria/7.mht"_s, {} } };
+}
+
+void TestContentPack::leavesSourcesAndBuiltPagesAlone()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, start);
+    QFETCH(QList<Finding>, expected);
+    QVERIFY(writeNewSources(m_root));
+    QVERIFY(setup(QDir(m_root)));
+
+    const Run run = pack(m_root);
+    QList<Finding> taken;
+    for (const Finding &finding : run.findings()) {
+        if (finding.message == Message::FileTaken)
+            taken.append(finding);
+    }
+    QCOMPARE(taken, expected);
+    QVERIFY2(readAll(path(kept)).startsWith(start), readAll(path(kept)).left(80).constData());
 }
 
 void TestContentPack::foldersWithoutSources_data()
