@@ -256,6 +256,11 @@ constexpr MessageRow kMessages[] = {
           u"command builds",
             u"rename, in the source folder, the file or folder it comes from, or correct the reference to "
             u"it" } },
+    { Message::ArchiveNotShown, FindingKind::CannotWrite,
+        { u"страница не собрана: программа показала бы вместо неё сообщение об ошибке («%1»)",
+            u"разделите страницу на несколько или уменьшите в ней число рисунков и ссылок на них" },
+        { u"the page was not built: the program would show an error message in its place (“%1”)",
+            u"split the page into several or show fewer pictures in it" } },
     { Message::MoreFindings, FindingKind::MoreFindings,
         { u"и ещё %1 ошибок в ссылках этой страницы: они не перечислены",
             u"исправьте перечисленные и соберите снова" },

@@ -52,6 +52,7 @@ enum class Message {
     FileLinkOnTheWay, // %1: the folder on the way that is a link
     FileNotWritten, // %1: the system's reason
     FileTaken, // a file's place below source/, or that of a page the command builds
+    ArchiveNotShown, // %1: why the viewer shows its error page in place of the page
     MoreFindings, // %1: how many more a page has that are not listed
 };
 

@@ -1,11 +1,13 @@
 #include "content_tool/source_pack.h"
 
 #include "archive/content_file.h"
+#include "archive/mhtml_archive.h"
 #include "archive/served_archive.h"
 #include "content_tool/content_check.h"
 #include "content_tool/file_problem.h"
 #include "content_tool/folder_writer.h"
 #include "content_tool/mhtml_writer.h"
+#include "content_tool/page_file.h"
 #include "content_tool/source_references.h"
 
 #include <QDir>
@@ -385,7 +387,13 @@ public:
             return;
         }
         m_file.parts = int(m_parts.size());
-        finishPage(m_packer.write(m_file.target, writeMhtml(m_parts), m_file.findings));
+        const QByteArray archive = writeMhtml(m_parts);
+        m_parts.clear(); // the archive alone is held while the viewer's reader tries it
+        if (const QString refused = refusedByViewer(archive); !refused.isEmpty()) {
+            m_file.findings.append({ Message::ArchiveNotShown, m_file.source, { refused } });
+            return finishPage(false);
+        }
+        finishPage(m_packer.write(m_file.target, archive, m_file.findings));
     }
 
 private:
@@ -397,6 +405,19 @@ private:
         Kind kind;
         QString copy; // where a file the start page shows is copied to: as the page spells it
     };
+
+    // Why the viewer would show its error page in place of the archive: it holds the bounds of
+    // the program's own reader (references, growth), which a page within the bounds here may
+    // pass. Empty when the viewer shows it.
+    QString refusedByViewer(const QByteArray &archive) const
+    {
+        const Archive parsed = parseArchive(archive);
+        if (!parsed.ok())
+            return parsed.error;
+        const std::shared_ptr<const ServedArchive> served
+            = ServedArchive::build(parsed, checkPrefix(), QFileInfo(m_file.target).fileName());
+        return served->isError() ? served->error() : QString();
+    }
 
     void finishPage(bool written)
     {

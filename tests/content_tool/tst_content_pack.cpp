@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void badReferencesAreFindingsAndNotRead_data();
     void badReferencesAreFindingsAndNotRead();
     void findingsOfAPageAreBounded();
+    void noArchiveTheViewerRefuses_data();
+    void noArchiveTheViewerRefuses();
     void startPageStaysPlainWithItsFiles();
     void sameSourcesGiveTheSameBytes();
     void writesOnlyInsideTheFolder_data();
@@ -491,6 +494,33 @@ void TestContentPack::findingsOfAPageAreBounded()
     QCOMPARE(
         findings.first(), (Finding { Message::SourceMissing, u"source/teoria/7.html"_s, { u"same.png"_s } }));
     QCOMPARE(findings.last(), (Finding { Message::MoreFindings, u"source/teoria/7.html"_s, { u"5"_s } }));
+}
+
+void TestContentPack::noArchiveTheViewerRefuses_data()
+{
+    QTest::addColumn<QByteArray>("reference"); // written more often than the viewer fetches
+
+    QTest::addRow("one picture, shown very often") << QByteArray("<img src=\"a.png\">");
+    QTest::addRow("pictures out of source/, left as written") << QByteArray("<img src=\"C:/\">");
+}
+
+void TestContentPack::noArchiveTheViewerRefuses()
+{
+    QFETCH(QByteArray, reference);
+    QVERIFY(writeNewSources(m_root));
+    QVERIFY(write(path(u"source/teoria/a.png"_s), "PNG"));
+    QByteArray body = "<html><head><title>7</title></head><body>";
+    for (qsizetype n = 0; n <= kMaxFetchedReferences; ++n)
+        body += reference;
+    QVERIFY(write(path(u"source/teoria/7.html"_s), body + "</body></html>"));
+
+    const Run run = pack(m_root);
+    const PackedFile *packed = run.target(u"teoria/7.mht"_s);
+    QVERIFY(packed && !packed->written);
+    QVERIFY(std::any_of(packed->findings.cbegin(), packed->findings.cend(),
+        [](const Finding &finding) { return finding.message == Message::ArchiveNotShown; }));
+    QVERIFY(!QFileInfo::exists(path(u"teoria/7.mht"_s)));
+    QCOMPARE(tool({ u"pack"_s, m_root }), kExitFindings);
 }
 
 void TestContentPack::startPageStaysPlainWithItsFiles()
