@@ -20,10 +20,19 @@ namespace {
 // have clicked again meanwhile.
 constexpr auto kNoteScript = uR"js((() => {
   const clicks = [];
+  // A control takes a click itself, and a label sends its click on to its control, wherever that
+  // lies: a link around the control is then not what the reader clicked, nor does the engine
+  // follow it.
+  const takesClick = (node) => node instanceof HTMLButtonElement || node instanceof HTMLInputElement
+    || node instanceof HTMLSelectElement || node instanceof HTMLTextAreaElement
+    || (node instanceof HTMLLabelElement && node.control !== null)
+    || (node instanceof HTMLElement && node.localName === 'summary');
   const linkOf = (event) => {
     for (const node of event.composedPath()) {
       if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.hasAttribute('href'))
         return node.href;
+      if (takesClick(node))
+        return null;
     }
     return null;
   };
