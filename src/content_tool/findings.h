@@ -53,6 +53,7 @@ enum class Message {
     FileNotWritten, // %1: the system's reason
     FileTaken, // a file's place below source/, or that of a page the command builds
     ArchiveNotShown, // %1: why the viewer shows its error page in place of the page
+    TooManyReferences, // %1: the bound; of a page, or of a frame or style sheet it shows (%2)
     MoreFindings, // %1: how many more a page has that are not listed
 };
 

@@ -363,6 +363,14 @@ public:
                 *bytes = html(item, *bytes);
             else if (item.kind == Kind::Css)
                 *bytes = css(item, *bytes);
+            if (m_tooManyReferences) {
+                m_file.findings.append({ Message::TooManyReferences, m_file.source,
+                    { QString::number(kMaxPageReferences), sourcePath(item.relative) } });
+                finishPage(false);
+                for (PackedFile &copy : m_copied)
+                    m_packer.finish(copy);
+                return;
+            }
             if (m_copies && i > 0) {
                 // A file beside the start page is written as soon as it is read: the page may
                 // show many, and memory holds one at a time.
@@ -479,7 +487,11 @@ private:
         QStringDecoder decoder(htmlCharset(QByteArray(), bytes).constData());
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
-        const QList<SourceReference> references = htmlReferences(bytes);
+        const QList<SourceReference> references = htmlReferences(bytes, kMaxPageReferences);
+        if (references.size() > kMaxPageReferences) {
+            m_tooManyReferences = true;
+            return {};
+        }
         QList<QByteArray> replacements;
         replacements.reserve(references.size());
         for (const SourceReference &reference : references) {
@@ -496,7 +508,11 @@ private:
 
     QByteArray css(const Item &item, const QByteArray &bytes)
     {
-        const QList<SourceReference> references = cssSourceReferences(bytes);
+        const QList<SourceReference> references = cssSourceReferences(bytes, kMaxPageReferences);
+        if (references.size() > kMaxPageReferences) {
+            m_tooManyReferences = true;
+            return {};
+        }
         QList<QByteArray> replacements;
         for (const SourceReference &reference : references) {
             const QString value = QString::fromUtf8(reference.value);
@@ -604,6 +620,7 @@ private:
     QList<MhtmlPart> m_parts;
     QList<PackedFile> m_copied; // the files beside the start page, written as they were read
     qint64 m_total = 0;
+    bool m_tooManyReferences = false; // of the part just read: the page is not built
 };
 
 PackReport Packer::run()

@@ -146,8 +146,8 @@ private Q_SLOTS:
     void badReferencesAreFindingsAndNotRead_data();
     void badReferencesAreFindingsAndNotRead();
     void findingsOfAPageAreBounded();
-    void noArchiveTheViewerRefuses_data();
-    void noArchiveTheViewerRefuses();
+    void pagesPastTheBoundsAreNotBuilt_data();
+    void pagesPastTheBoundsAreNotBuilt();
     void startPageStaysPlainWithItsFiles();
     void sameSourcesGiveTheSameBytes();
     void writesOnlyInsideTheFolder_data();
@@ -496,29 +496,41 @@ void TestContentPack::findingsOfAPageAreBounded()
     QCOMPARE(findings.last(), (Finding { Message::MoreFindings, u"source/teoria/7.html"_s, { u"5"_s } }));
 }
 
-void TestContentPack::noArchiveTheViewerRefuses_data()
+void TestContentPack::pagesPastTheBoundsAreNotBuilt_data()
 {
-    QTest::addColumn<QByteArray>("reference"); // written more often than the viewer fetches
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<int>("count"); // how often the page holds it
+    QTest::addColumn<int>("message"); // the finding that says why the page is not built
 
-    QTest::addRow("one picture, shown very often") << QByteArray("<img src=\"a.png\">");
-    QTest::addRow("pictures out of source/, left as written") << QByteArray("<img src=\"C:/\">");
+    const int notShown = int(Message::ArchiveNotShown);
+    const int tooMany = int(Message::TooManyReferences);
+    const int fetched = int(kMaxFetchedReferences) + 1;
+    QTest::addRow("one picture, shown more often than the viewer fetches")
+        << QByteArray("<img src=\"a.png\">") << fetched << notShown;
+    QTest::addRow("pictures out of source/, left as written")
+        << QByteArray("<img src=\"C:/\">") << fetched << notShown;
+    QTest::addRow("more links than a page may hold")
+        << QByteArray("<a href=\"8.html\">8</a>") << int(kMaxPageReferences) + 1 << tooMany;
+    QTest::addRow("a srcset of more candidates than a page may hold") << QByteArray("<img srcset=\"")
+            + QByteArray("a.png 1x,").repeated(int(kMaxPageReferences) + 1)
+            + "\">" << 1 << tooMany;
 }
 
-void TestContentPack::noArchiveTheViewerRefuses()
+void TestContentPack::pagesPastTheBoundsAreNotBuilt()
 {
     QFETCH(QByteArray, reference);
+    QFETCH(int, count);
+    QFETCH(int, message);
     QVERIFY(writeNewSources(m_root));
     QVERIFY(write(path(u"source/teoria/a.png"_s), "PNG"));
-    QByteArray body = "<html><head><title>7</title></head><body>";
-    for (qsizetype n = 0; n <= kMaxFetchedReferences; ++n)
-        body += reference;
-    QVERIFY(write(path(u"source/teoria/7.html"_s), body + "</body></html>"));
+    QVERIFY(write(path(u"source/teoria/7.html"_s),
+        "<html><head><title>7</title></head><body>" + reference.repeated(count) + "</body></html>"));
 
     const Run run = pack(m_root);
     const PackedFile *packed = run.target(u"teoria/7.mht"_s);
     QVERIFY(packed && !packed->written);
     QVERIFY(std::any_of(packed->findings.cbegin(), packed->findings.cend(),
-        [](const Finding &finding) { return finding.message == Message::ArchiveNotShown; }));
+        [message](const Finding &finding) { return int(finding.message) == message; }));
     QVERIFY(!QFileInfo::exists(path(u"teoria/7.mht"_s)));
     QCOMPARE(tool({ u"pack"_s, m_root }), kExitFindings);
 }
