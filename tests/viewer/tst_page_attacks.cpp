@@ -617,6 +617,8 @@ void tst_PageAttacks::readerLinks_data()
           " label.htmlFor = 'cb'; label.style.cssText = p.style.cssText; label.textContent = p.textContent;"
           " p.replaceWith(label); document.getElementById('cb').addEventListener('click', () => {"
           " location.href = document.getElementById('a').href; });";
+    const QByteArray buttonToLink = "document.getElementById('cb').addEventListener('click', () => {"
+                                    " location.href = document.getElementById('a').href; });";
     const QByteArray hrefOnClick = "document.getElementById('a').addEventListener('click', () => {"
                                    " document.getElementById('a').href = '"
         + b + "'; });";
@@ -651,9 +653,12 @@ void tst_PageAttacks::readerLinks_data()
     QTest::addRow("a javascript: link that goes to the web")
         << linkPage(webLink("javascript:location.href='" + b + "'"), "") << "link" << none;
     QTest::addRow("a link's click opens a window") << linkPage(webLink(a), windowOpen) << "link" << none;
-    // The reader clicks text; a label there sends the click on to its control, inside a link.
-    QTest::addRow("a label clicks a control inside a web link")
-        << linkPage(webLink(a, "", "<input type=\"checkbox\" id=\"cb\">"), labelToLink) << "text" << none;
+    // The reader clicks text; a label there sends the click on to what it labels, inside a link.
+    QTest::addRow("a label clicks what it labels inside a web link")
+        << linkPage(webLink(a, "", "<meter id=\"cb\" value=\"1\"></meter>"), labelToLink) << "text" << none;
+    QTest::addRow("the reader clicks a button inside a web link") << linkPage(
+        webLink(a, "", "<button id=\"cb\" style=\"width:200px;height:40px\">b</button>"), buttonToLink)
+                                                                  << "link" << none;
     // The address a link holds when the reader's click lands on it is the link's own: the page
     // could as well have written it into the link at load, so refusing it would protect nothing.
     QTest::addRow("the page changes the link's address on mousedown")
