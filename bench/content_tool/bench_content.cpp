@@ -10,7 +10,9 @@
 //     of a page should grow with its links, not with their square;
 //  0. (first, so that the peak memory is its own) pack: over the sources `new` writes with the
 //     test fixtures of each editor added, and over 1,000 more source pages of about 20 KB with a
-//     64 KB picture each, the work alone and the whole program (pack and the index files).
+//     64 KB picture each, the work alone and the whole program (pack and the index files); then
+//     the peak of one run over a start page that shows 99 pictures of almost the largest size a
+//     source file may have (sparse files: they take no disk);
 // It asserts nothing.
 
 #include "content_tool/content_check.h"
@@ -35,7 +37,10 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace handbook;
 using namespace Qt::StringLiterals;
@@ -357,7 +362,52 @@ void pack()
     std::printf("   the same with %d more source pages of 20 KB and a 64 KB picture each (%.1f MB)\n", kPages,
         double(treeBytes(dir.filePath(u"source"_s))) / 1e6);
     packRow(dir.path(), 3);
-    std::printf("   peak resident memory of any run of the program: %ld KB\n\n", childPeakKb());
+    std::printf("   peak resident memory of any run of the program: %ld KB\n", childPeakKb());
+}
+
+// The peak resident memory of one run of the program alone, in KB; its output is dropped.
+long runPeakKb(const QStringList &arguments)
+{
+    QList<QByteArray> strings { QByteArray(HANDBOOK_CONTENT_TOOL) };
+    for (const QString &argument : arguments)
+        strings.append(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(argv.front(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        qFatal("handbook-content did not run");
+    return usage.ru_maxrss;
+}
+
+void startPagePictures()
+{
+    constexpr int kPictures = 99;
+    constexpr qint64 kSize = kMaxSourceFile - 1024 * 1024;
+    QTemporaryDir dir;
+    QByteArray start = "<html><head><title>start</title></head><body>\r\n";
+    for (int n = 0; n < kPictures; ++n) {
+        const QByteArray name = "p" + QByteArray::number(n) + ".png";
+        QFile picture(dir.filePath(u"source/teoria/"_s + QString::fromLatin1(name)));
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        if (!picture.open(QIODevice::WriteOnly) || !picture.resize(kSize))
+            qFatal("cannot make %s", name.constData());
+        start += "<img src=\"" + name + "\">\r\n";
+    }
+    writeFile(dir.filePath(u"source/teoria/INDEX.HTML"_s), start + "</body></html>\r\n");
+    std::printf(
+        "   a start page showing %d pictures of %lld MB each: peak resident memory of pack %ld KB\n\n",
+        kPictures, static_cast<long long>(kSize / (1024 * 1024)), runPeakKb({ u"pack"_s, dir.path() }));
 }
 
 } // namespace
@@ -368,9 +418,15 @@ int main(int argc, char **argv)
     // Each figure as soon as it is known, also into a file or a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList arguments = app.arguments();
+    // "--start-page" runs the start page's row alone.
+    if (arguments.contains(u"--start-page"_s)) {
+        startPagePictures();
+        return 0;
+    }
     // "--links" runs the third part alone.
     if (!arguments.contains(u"--links"_s)) {
         pack();
+        startPagePictures();
         sample();
         largeFolder();
     }

@@ -260,6 +260,22 @@ constexpr MessageRow kMessages[] = {
         { u"файл не записан: %1", u"проверьте права на запись в папку справочника и место на диске" },
         { u"the file was not written: %1",
             u"check the write permissions of the content folder and the free space" } },
+    { Message::FileTaken, FindingKind::CannotWrite,
+        { u"файл не записан: это место исходных файлов (папка source) или страницы, которую собирает команда",
+            u"переименуйте в папке source файл или папку, из которых он получился, или исправьте ссылку на "
+            u"него" },
+        { u"the file was not written: its place belongs to the sources (the source folder) or to a page the "
+          u"command builds",
+            u"rename, in the source folder, the file or folder it comes from, or correct the reference to "
+            u"it" } },
+    { Message::ArchiveNotShown, FindingKind::CannotWrite,
+        { u"страница не собрана: программа показала бы вместо неё сообщение об ошибке («%1»)",
+            u"разделите страницу на несколько или уменьшите в ней число рисунков и ссылок на них" },
+        { u"the page was not built: the program would show an error message in its place (“%1”)",
+            u"split the page into several or show fewer pictures in it" } },
+    { Message::TooManyReferences, FindingKind::CannotWrite,
+        { u"страница не собрана: в «%2» больше %1 ссылок", u"разделите страницу на несколько" },
+        { u"the page was not built: “%2” holds more than %1 references", u"split the page into several" } },
     { Message::MoreFindings, FindingKind::MoreFindings,
         { u"и ещё %1 ошибок в ссылках этой страницы: они не перечислены",
             u"исправьте перечисленные и соберите снова" },

@@ -54,6 +54,9 @@ enum class Message {
     FileNotReplaced,
     FileLinkOnTheWay, // %1: the folder on the way that is a link
     FileNotWritten, // %1: the system's reason
+    FileTaken, // a file's place below source/, or that of a page the command builds
+    ArchiveNotShown, // %1: why the viewer shows its error page in place of the page
+    TooManyReferences, // %1: the bound; of a page, or of a frame or style sheet it shows (%2)
     MoreFindings, // %1: how many more a page has that are not listed
 };
 

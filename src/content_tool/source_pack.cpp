@@ -1,10 +1,12 @@
 #include "content_tool/source_pack.h"
 
+#include "archive/mhtml_archive.h"
 #include "archive/served_archive.h"
 #include "content_tool/content_check.h"
 #include "content_tool/file_problem.h"
 #include "content_tool/folder_writer.h"
 #include "content_tool/mhtml_writer.h"
+#include "content_tool/page_file.h"
 #include "content_tool/source_references.h"
 #include "core/content_file.h"
 
@@ -252,7 +254,9 @@ private:
     // elsewhere): copied once to its place in the content folder, where the link finds it.
     void copyLinked(const QString &relative)
     {
-        if (m_linked.contains(relative))
+        // A link to the archive a source page becomes (a stale copy of it lies in source/) finds
+        // that archive: the copy would replace it.
+        if (m_linked.contains(relative) || m_built.contains(relative.toCaseFolded()))
             return;
         m_linked.insert(relative);
         PackedFile copy;
@@ -284,8 +288,24 @@ private:
         m_onFile(file);
     }
 
+    // Whether a file copied as it is may take `target`: not the place of an archive or start page
+    // this build writes, whatever the order of the writes.
+    bool mayCopyTo(const QString &target, QList<Finding> &findings) const
+    {
+        if (!m_built.contains(target.toCaseFolded()))
+            return true;
+        findings.append({ Message::FileTaken, target, {} });
+        return false;
+    }
+
     bool write(const QString &target, const QByteArray &bytes, QList<Finding> &findings)
     {
+        // A build never writes over its own sources (a folder source/source/ would lead there).
+        if (target.section(u'/', 0, 0, QString::SectionSkipEmpty).compare(kSourceFolder, Qt::CaseInsensitive)
+            == 0) {
+            findings.append({ Message::FileTaken, target, {} });
+            return false;
+        }
         const FolderWrite written = writeBelowFolder(m_root, target, bytes);
         switch (written.outcome) {
         case FolderWrite::Outcome::Written:
@@ -308,6 +328,7 @@ private:
     QString m_canonicalSource;
     SourceTree m_tree;
     QSet<QString> m_linked; // files copied for links
+    QSet<QString> m_built; // case-folded: the archives and start pages this build writes
     const std::function<void(const PackedFile &)> &m_onFile;
     PackReport m_report;
 };
@@ -342,26 +363,45 @@ public:
                 *bytes = html(item, *bytes);
             else if (item.kind == Kind::Css)
                 *bytes = css(item, *bytes);
+            if (m_tooManyReferences) {
+                m_file.findings.append({ Message::TooManyReferences, m_file.source,
+                    { QString::number(kMaxPageReferences), sourcePath(item.relative) } });
+                finishPage(false);
+                for (PackedFile &copy : m_copied)
+                    m_packer.finish(copy);
+                return;
+            }
+            if (m_copies && i > 0) {
+                // A file beside the start page is written as soon as it is read: the page may
+                // show many, and memory holds one at a time.
+                PackedFile copy;
+                copy.kind = PackedFile::Kind::Copy;
+                copy.source = sourcePath(item.relative);
+                copy.target = item.copy;
+                copy.written = m_packer.mayCopyTo(copy.target, copy.findings)
+                    && m_packer.write(copy.target, *bytes, copy.findings);
+                m_copied.append(std::move(copy));
+                continue;
+            }
             const QByteArray location = item.location.toString(QUrl::FullyEncoded).toLatin1();
             m_parts.append({ contentType(item, *bytes), location,
                 i == 0 || m_copies ? QByteArray() : contentIdOf(location), std::move(*bytes) });
-            m_copyTargets.append(item.copy);
         }
         if (m_copies) {
             const bool written = m_packer.write(m_file.target, m_parts.first().body, m_file.findings);
             finishPage(written);
-            for (qsizetype i = 1; i < m_parts.size(); ++i) {
-                PackedFile copy;
-                copy.kind = PackedFile::Kind::Copy;
-                copy.source = sourcePath(m_queue.at(i).relative);
-                copy.target = m_copyTargets.at(i);
-                copy.written = m_packer.write(copy.target, m_parts.at(i).body, copy.findings);
+            for (PackedFile &copy : m_copied)
                 m_packer.finish(copy);
-            }
             return;
         }
         m_file.parts = int(m_parts.size());
-        finishPage(m_packer.write(m_file.target, writeMhtml(m_parts), m_file.findings));
+        const QByteArray archive = writeMhtml(m_parts);
+        m_parts.clear(); // the archive alone is held while the viewer's reader tries it
+        if (const QString refused = refusedByViewer(archive); !refused.isEmpty()) {
+            m_file.findings.append({ Message::ArchiveNotShown, m_file.source, { refused } });
+            return finishPage(false);
+        }
+        finishPage(m_packer.write(m_file.target, archive, m_file.findings));
     }
 
 private:
@@ -373,6 +413,19 @@ private:
         Kind kind;
         QString copy; // where a file the start page shows is copied to: as the page spells it
     };
+
+    // Why the viewer would show its error page in place of the archive: it holds the bounds of
+    // the program's own reader (references, growth), which a page within the bounds here may
+    // pass. Empty when the viewer shows it.
+    QString refusedByViewer(const QByteArray &archive) const
+    {
+        const Archive parsed = parseArchive(archive);
+        if (!parsed.ok())
+            return parsed.error;
+        const std::shared_ptr<const ServedArchive> served
+            = ServedArchive::build(parsed, checkPrefix(), QFileInfo(m_file.target).fileName());
+        return served->isError() ? served->error() : QString();
+    }
 
     void finishPage(bool written)
     {
@@ -434,7 +487,11 @@ private:
         QStringDecoder decoder(htmlCharset(QByteArray(), bytes).constData());
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
-        const QList<SourceReference> references = htmlReferences(bytes);
+        const QList<SourceReference> references = htmlReferences(bytes, kMaxPageReferences);
+        if (references.size() > kMaxPageReferences) {
+            m_tooManyReferences = true;
+            return {};
+        }
         QList<QByteArray> replacements;
         replacements.reserve(references.size());
         for (const SourceReference &reference : references) {
@@ -451,7 +508,11 @@ private:
 
     QByteArray css(const Item &item, const QByteArray &bytes)
     {
-        const QList<SourceReference> references = cssSourceReferences(bytes);
+        const QList<SourceReference> references = cssSourceReferences(bytes, kMaxPageReferences);
+        if (references.size() > kMaxPageReferences) {
+            m_tooManyReferences = true;
+            return {};
+        }
         QList<QByteArray> replacements;
         for (const SourceReference &reference : references) {
             const QString value = QString::fromUtf8(reference.value);
@@ -557,8 +618,9 @@ private:
     QSet<Finding> m_said;
     qint64 m_unsaid = 0; // findings past kMaxPageFindings; those alike are counted more than once
     QList<MhtmlPart> m_parts;
-    QStringList m_copyTargets;
+    QList<PackedFile> m_copied; // the files beside the start page, written as they were read
     qint64 m_total = 0;
+    bool m_tooManyReferences = false; // of the part just read: the page is not built
 };
 
 PackReport Packer::run()
@@ -569,6 +631,7 @@ PackReport Packer::run()
     std::sort(pages.begin(), pages.end());
     m_report.pages = int(pages.size());
     QHash<QString, QString> targets; // case-folded target -> the source that makes it
+    QList<std::pair<QString, QString>> builds; // page, target
     for (const QString &page : pages) {
         const QString target = isStartPage(page) ? page : archiveNameOf(page);
         const QString folded = target.toCaseFolded();
@@ -578,8 +641,11 @@ PackReport Packer::run()
             continue;
         }
         targets.insert(folded, page);
-        PageBuild(*this, page, target).run();
+        m_built.insert(folded);
+        builds.append({ page, target });
     }
+    for (const auto &[page, target] : std::as_const(builds))
+        PageBuild(*this, page, target).run();
     return std::move(m_report);
 }
 

@@ -16,6 +16,9 @@ namespace handbook {
 inline constexpr qint64 kMaxSourceFile = 32LL * 1024 * 1024;
 inline constexpr qint64 kMaxArchiveBytes = 64LL * 1024 * 1024;
 inline constexpr int kMaxPackedParts = 100;
+// A page, frame or style sheet with more references than this is not built: real pages hold a
+// few hundred, and memory stays small whatever the markup.
+inline constexpr qsizetype kMaxPageReferences = 20000;
 // A page's findings about its references past this many are counted, not listed.
 inline constexpr int kMaxPageFindings = 200;
 // Folders of source/ deeper than this are not looked into.

@@ -10,6 +10,9 @@ namespace {
 
 using Use = SourceReference::Use;
 
+// The attributes of one tag that are read; real markup has a handful.
+constexpr qsizetype kMaxTagAttributes = 1000;
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -95,7 +98,8 @@ QByteArray decodeEntities(QByteArrayView raw)
 }
 
 // url(...) and @import "..." of CSS text between `from` and `to`; offsets are into `bytes`.
-void scanCss(const QByteArray &bytes, qsizetype from, qsizetype to, bool decode, QList<SourceReference> &out)
+void scanCss(const QByteArray &bytes, qsizetype from, qsizetype to, bool decode, QList<SourceReference> &out,
+    qsizetype limit)
 {
     qsizetype i = from;
     auto add = [&](qsizetype start, qsizetype end) {
@@ -118,7 +122,7 @@ void scanCss(const QByteArray &bytes, qsizetype from, qsizetype to, bool decode,
             value = value.mid(1, value.size() - 2);
         out.append({ start, end - start, value, Use::Shown });
     };
-    while (i < to) {
+    while (i < to && out.size() <= limit) {
         const char c = bytes.at(i);
         if (c == '/' && i + 1 < to && bytes.at(i + 1) == '*') {
             const qsizetype end = bytes.indexOf("*/", i + 2);
@@ -204,11 +208,12 @@ Use useOf(const QByteArray &tag, const QByteArray &attribute, const QList<Attrib
 }
 
 // The candidates of a srcset value: "a.png 1x, b.png 2x".
-void scanSrcset(const QByteArray &bytes, const Attribute &attribute, QList<SourceReference> &out)
+void scanSrcset(
+    const QByteArray &bytes, const Attribute &attribute, QList<SourceReference> &out, qsizetype limit)
 {
     qsizetype i = attribute.offset;
     const qsizetype end = attribute.offset + attribute.length;
-    while (i < end) {
+    while (i < end && out.size() <= limit) {
         while (i < end && (isSpace(bytes.at(i)) || bytes.at(i) == ','))
             ++i;
         const qsizetype start = i;
@@ -227,19 +232,19 @@ void scanSrcset(const QByteArray &bytes, const Attribute &attribute, QList<Sourc
 
 } // namespace
 
-QList<SourceReference> cssSourceReferences(const QByteArray &css)
+QList<SourceReference> cssSourceReferences(const QByteArray &css, qsizetype limit)
 {
     QList<SourceReference> out;
-    scanCss(css, 0, css.size(), false, out);
+    scanCss(css, 0, css.size(), false, out, limit);
     return out;
 }
 
-QList<SourceReference> htmlReferences(const QByteArray &html)
+QList<SourceReference> htmlReferences(const QByteArray &html, qsizetype limit)
 {
     QList<SourceReference> out;
     const qsizetype size = html.size();
     qsizetype i = 0;
-    while (i < size) {
+    while (i < size && out.size() <= limit) {
         const qsizetype open = html.indexOf('<', i);
         if (open < 0)
             break;
@@ -298,7 +303,8 @@ QList<SourceReference> htmlReferences(const QByteArray &html)
                     attribute.length = i - attribute.offset;
                 }
             }
-            attributes.append(attribute);
+            if (attributes.size() < kMaxTagAttributes)
+                attributes.append(attribute);
         }
         i = i < size ? i + 1 : size;
 
@@ -306,11 +312,11 @@ QList<SourceReference> htmlReferences(const QByteArray &html)
             if (!attribute.hasValue)
                 continue;
             if (attribute.name == "style") {
-                scanCss(html, attribute.offset, attribute.offset + attribute.length, true, out);
+                scanCss(html, attribute.offset, attribute.offset + attribute.length, true, out, limit);
                 continue;
             }
             if (attribute.name == "srcset") {
-                scanSrcset(html, attribute, out);
+                scanSrcset(html, attribute, out, limit);
                 continue;
             }
             bool isReference = false;
@@ -336,7 +342,7 @@ QList<SourceReference> htmlReferences(const QByteArray &html)
             const qsizetype close = findIgnoringCase(html, QByteArray("</" + tag), i);
             const qsizetype end = close < 0 ? size : close;
             if (tag == "style")
-                scanCss(html, i, end, false, out);
+                scanCss(html, i, end, false, out, limit);
             i = end;
         }
     }

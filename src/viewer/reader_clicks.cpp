@@ -20,18 +20,37 @@ namespace {
 // have clicked again meanwhile.
 constexpr auto kNoteScript = uR"js((() => {
   const clicks = [];
+  // A control takes a click itself: a link around it is not what the reader clicked, nor does
+  // the engine follow it.
+  const takesClick = (node) => node instanceof HTMLButtonElement || node instanceof HTMLInputElement
+    || node instanceof HTMLSelectElement || node instanceof HTMLTextAreaElement
+    || (node instanceof HTMLLabelElement && node.control !== null)
+    || (node instanceof HTMLElement && node.localName === 'summary');
   const linkOf = (event) => {
     for (const node of event.composedPath()) {
       if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.hasAttribute('href'))
-        return node.href;
+        return node;
+      if (takesClick(node))
+        return null;
     }
     return null;
   };
+  const focused = () => {
+    let node = document.activeElement;
+    while (node && node.shadowRoot && node.shadowRoot.activeElement)
+      node = node.shadowRoot.activeElement;
+    return node;
+  };
   window.addEventListener('click', (event) => {
-    const address = event.isTrusted ? linkOf(event) : null;
-    if (address === null)
+    const link = event.isTrusted ? linkOf(event) : null;
+    if (link === null)
       return;
-    clicks.push({ address: address, at: performance.now() });
+    // A click of the mouse counts its clicks (detail 1 or more); one the engine makes itself has
+    // none: for Enter on the focused link, and for a label's click sent on to its labelled
+    // element, which may lie inside a link anywhere. Only the first is on the reader's link.
+    if (event.detail === 0 && link !== focused())
+      return;
+    clicks.push({ address: link.href, at: performance.now() });
     if (clicks.length > %1)
       clicks.shift();
   }, true);

@@ -15,9 +15,11 @@ namespace handbook {
 // both as a clicked link. A script of the viewer's own, in a world of its own that the page's
 // scripts cannot reach, notes each click of the reader's on the page: the engine's own click
 // events, from the mouse or from Enter on a focused link, which no script can make. For a click on
-// a link it notes the address the link held at that moment. A navigation counts as the reader's
-// only when it goes to exactly the address of a link the reader clicked shortly before; each click
-// counts for one navigation at most. A click on no link counts for nothing.
+// a link it notes the address the link held at that moment; a click that a control inside the
+// link takes (a button, a field), or that a label passes on to what it labels, is none on the
+// link. A navigation
+// counts as the reader's only when it goes to exactly the address of a link the reader clicked shortly
+// before; each click counts for one navigation at most. A click on no link counts for nothing.
 class ReaderClicks final : public QObject
 {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -145,10 +146,14 @@ private Q_SLOTS:
     void badReferencesAreFindingsAndNotRead_data();
     void badReferencesAreFindingsAndNotRead();
     void findingsOfAPageAreBounded();
+    void pagesPastTheBoundsAreNotBuilt_data();
+    void pagesPastTheBoundsAreNotBuilt();
     void startPageStaysPlainWithItsFiles();
     void sameSourcesGiveTheSameBytes();
     void writesOnlyInsideTheFolder_data();
     void writesOnlyInsideTheFolder();
+    void leavesSourcesAndBuiltPagesAlone_data();
+    void leavesSourcesAndBuiltPagesAlone();
     void foldersWithoutSources_data();
     void foldersWithoutSources();
 
@@ -491,6 +496,45 @@ void TestContentPack::findingsOfAPageAreBounded()
     QCOMPARE(findings.last(), (Finding { Message::MoreFindings, u"source/teoria/7.html"_s, { u"5"_s } }));
 }
 
+void TestContentPack::pagesPastTheBoundsAreNotBuilt_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<int>("count"); // how often the page holds it
+    QTest::addColumn<int>("message"); // the finding that says why the page is not built
+
+    const int notShown = int(Message::ArchiveNotShown);
+    const int tooMany = int(Message::TooManyReferences);
+    const int fetched = int(kMaxFetchedReferences) + 1;
+    QTest::addRow("one picture, shown more often than the viewer fetches")
+        << QByteArray("<img src=\"a.png\">") << fetched << notShown;
+    QTest::addRow("pictures out of source/, left as written")
+        << QByteArray("<img src=\"C:/\">") << fetched << notShown;
+    QTest::addRow("more links than a page may hold")
+        << QByteArray("<a href=\"8.html\">8</a>") << int(kMaxPageReferences) + 1 << tooMany;
+    QTest::addRow("a srcset of more candidates than a page may hold") << QByteArray("<img srcset=\"")
+            + QByteArray("a.png 1x,").repeated(int(kMaxPageReferences) + 1)
+            + "\">" << 1 << tooMany;
+}
+
+void TestContentPack::pagesPastTheBoundsAreNotBuilt()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(int, count);
+    QFETCH(int, message);
+    QVERIFY(writeNewSources(m_root));
+    QVERIFY(write(path(u"source/teoria/a.png"_s), "PNG"));
+    QVERIFY(write(path(u"source/teoria/7.html"_s),
+        "<html><head><title>7</title></head><body>" + reference.repeated(count) + "</body></html>"));
+
+    const Run run = pack(m_root);
+    const PackedFile *packed = run.target(u"teoria/7.mht"_s);
+    QVERIFY(packed && !packed->written);
+    QVERIFY(std::any_of(packed->findings.cbegin(), packed->findings.cend(),
+        [message](const Finding &finding) { return int(finding.message) == message; }));
+    QVERIFY(!QFileInfo::exists(path(u"teoria/7.mht"_s)));
+    QCOMPARE(tool({ u"pack"_s, m_root }), kExitFindings);
+}
+
 void TestContentPack::startPageStaysPlainWithItsFiles()
 {
     QVERIFY(writeNewSources(m_root));
@@ -583,6 +627,57 @@ void TestContentPack::writesOnlyInsideTheFolder()
     else
         QCOMPARE(readAll(outside), kSecret);
     QVERIFY(QFileInfo(path(linked)).isSymLink());
+}
+
+void TestContentPack::leavesSourcesAndBuiltPagesAlone_data()
+{
+    QTest::addColumn<Setup>("setup"); // after the sources of a new handbook
+    QTest::addColumn<QString>("kept"); // a file that must start as `start` says once pack is done
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QList<Finding>>("expected"); // of the files not written for it
+
+    const QByteArray stale = "STALE COPY OF AN ARCHIVE";
+    const QByteArray archive = "From: <Saved by handbook-content>";
+    // Pages sort after teoria/7.html, so a copy made for them comes after the archive.
+    QTest::addRow("a folder source/source/ leads a page and a copy into the sources")
+        << Setup([](const QDir &root) {
+               return write(root.filePath(u"source/source/teoria/INDEX.HTML"_s), "HOSTILE")
+                   && write(root.filePath(u"source/teoria/INDEX.HTML"_s),
+                       "<html><body><img src=\"../source/teoria/INDEX.HTML\"></body></html>");
+           })
+        << u"source/teoria/INDEX.HTML"_s << QByteArray("<html><body><img src=")
+        << QList<Finding> { { Message::FileTaken, u"source/teoria/INDEX.mht"_s, {} },
+               { Message::FileTaken, u"source/teoria/INDEX.HTML"_s, {} } };
+    QTest::addRow("a link to the archive a page becomes, a stale copy of it in source/") << Setup(
+        [stale](const QDir &root) {
+            return write(root.filePath(u"source/teoria/7.mht"_s), stale)
+                && write(root.filePath(u"source/teoria/9.html"_s), "<title>9</title><a href=\"7.mht\">7</a>");
+        }) << u"teoria/7.mht"_s << archive << QList<Finding>();
+    QTest::addRow("the start page shows a file at the place of an archive")
+        << Setup([stale](const QDir &root) {
+               return write(root.filePath(u"source/teoria/7.mht"_s), stale)
+                   && write(root.filePath(u"source/teoria/INDEX.HTML"_s), "<html><body><img src=\"7.mht\">");
+           })
+        << u"teoria/7.mht"_s << archive << QList<Finding> { { Message::FileTaken, u"teoria/7.mht"_s, {} } };
+}
+
+void TestContentPack::leavesSourcesAndBuiltPagesAlone()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, start);
+    QFETCH(QList<Finding>, expected);
+    QVERIFY(writeNewSources(m_root));
+    QVERIFY(setup(QDir(m_root)));
+
+    const Run run = pack(m_root);
+    QList<Finding> taken;
+    for (const Finding &finding : run.findings()) {
+        if (finding.message == Message::FileTaken)
+            taken.append(finding);
+    }
+    QCOMPARE(taken, expected);
+    QVERIFY2(readAll(path(kept)).startsWith(start), readAll(path(kept)).left(80).constData());
 }
 
 void TestContentPack::foldersWithoutSources_data()

@@ -148,10 +148,10 @@ QByteArray linkPage(const QByteArray &link, const QByteArray &script,
         "window.rowDone = true;" + script);
 }
 
-QByteArray webLink(const QByteArray &href, const QByteArray &style = {})
+QByteArray webLink(const QByteArray &href, const QByteArray &style = {}, const QByteArray &content = "link")
 {
-    return "<a id=\"a\" href=\"" + href + "\" style=\"display:block;width:200px;height:40px;" + style
-        + "\">link</a>";
+    return "<a id=\"a\" href=\"" + href + "\" style=\"display:block;width:200px;height:40px;" + style + "\">"
+        + content + "</a>";
 }
 
 // Calls `shown` with every file dialog that comes on screen.
@@ -612,13 +612,30 @@ void tst_PageAttacks::readerLinks_data()
           " (e) => { e.preventDefault(); setTimeout(() => { location.href = '"
         + a + "'; window.rowDone = true; }, " + QByteArray::number(handbook::ReaderClicks::kClickMs + 500)
         + "); });";
-
+    const QByteArray labelToLink
+        = "const p = document.querySelector('p'); const label = document.createElement('label');"
+          " label.htmlFor = 'cb'; label.style.cssText = p.style.cssText; label.textContent = p.textContent;"
+          " p.replaceWith(label); document.getElementById('cb').addEventListener('click', () => {"
+          " location.href = document.getElementById('a').href; });";
+    const QByteArray buttonToLink = "document.getElementById('cb').addEventListener('click', () => {"
+                                    " location.href = document.getElementById('a').href; });";
+    const QByteArray hrefOnClick = "document.getElementById('a').addEventListener('click', () => {"
+                                   " document.getElementById('a').href = '"
+        + b + "'; });";
+    const QByteArray windowOpen = "document.getElementById('a').addEventListener('click', (e) => {"
+                                  " e.preventDefault(); window.open('"
+        + b + "'); });";
+    const QByteArray shadowLink = "<div id=\"host\"></div>";
+    const QByteArray shadowScript
+        = "document.getElementById('host').attachShadow({ mode: 'open' }).innerHTML = '<a href=" + a
+        + " style=display:block;width:200px;height:40px>link</a>';";
     QTest::addRow("the reader clicks a web link") << linkPage(webLink(a), "") << "link" << toA;
     QTest::addRow("Enter on a focused web link") << linkPage(webLink(a), "") << "Enter" << toA;
     // The reader clicked it, so it is the reader's link: what shows is up to the page anyway.
     QTest::addRow("a web link the reader cannot see")
         << linkPage(webLink(a, "opacity:0"), "") << "link" << toA;
     QTest::addRow("an area of a picture map") << linkPage(pictureMap, "") << "link" << toA;
+    QTest::addRow("a link in a shadow root") << linkPage(shadowLink, shadowScript) << "link" << toA;
     // The page scheme's address of a web page stands for that page.
     QTest::addRow("a relative link of a page saved from the web")
         << linkPage(webLink("other.htm?q=1"), "", QStringLiteral("http://site.invalid/dir/links.htm"))
@@ -631,6 +648,17 @@ void tst_PageAttacks::readerLinks_data()
         << linkPage(webLink(a), textClicksLink) << "text" << none;
     QTest::addRow("the page sends the click on a link to another address")
         << linkPage(webLink(a), clickToB) << "link" << none;
+    QTest::addRow("the page changes the link's address as the click passes")
+        << linkPage(webLink(a), hrefOnClick) << "link" << none;
+    QTest::addRow("a javascript: link that goes to the web")
+        << linkPage(webLink("javascript:location.href='" + b + "'"), "") << "link" << none;
+    QTest::addRow("a link's click opens a window") << linkPage(webLink(a), windowOpen) << "link" << none;
+    // The reader clicks text; a label there sends the click on to what it labels, inside a link.
+    QTest::addRow("a label clicks what it labels inside a web link")
+        << linkPage(webLink(a, "", "<meter id=\"cb\" value=\"1\"></meter>"), labelToLink) << "text" << none;
+    QTest::addRow("the reader clicks a button inside a web link") << linkPage(
+        webLink(a, "", "<button id=\"cb\" style=\"width:200px;height:40px\">b</button>"), buttonToLink)
+                                                                  << "link" << none;
     // The address a link holds when the reader's click lands on it is the link's own: the page
     // could as well have written it into the link at load, so refusing it would protect nothing.
     QTest::addRow("the page changes the link's address on mousedown")
