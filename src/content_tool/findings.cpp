@@ -115,6 +115,11 @@ constexpr MessageRow kMessages[] = {
     { Message::DeepNesting, FindingKind::Unreadable,
         { u"в веб-архиве слишком много вложенных частей: просмотр его не откроет", kSaveAgainRu },
         { u"the web archive nests too many parts: the viewer does not open it", kSaveAgainEn } },
+    { Message::PageShownAsError, FindingKind::Unreadable,
+        { u"просмотр покажет вместо страницы сообщение об ошибке («%1»)",
+            u"разделите страницу на несколько или уменьшите в ней число рисунков и ссылок на них" },
+        { u"the viewer shows an error message in place of the page (“%1”)",
+            u"split the page into several or show fewer pictures in it" } },
     { Message::PartNotInArchive, FindingKind::MissingPart,
         { u"рисунок или стиль «%1» не входит в веб-архив: страница покажется без него",
             u"положите рисунок в папку source рядом с исходной страницей и соберите её заново командой "

@@ -28,6 +28,7 @@ enum class Message {
     ManyParts, // a web archive past the bound on its parts: the viewer does not open it
     LongHeaders, // past the bounds on the lines or bytes of its headers
     DeepNesting, // past the bound on its multiparts
+    PageShownAsError, // an archive that reads but that the viewer shows as its error page (%1: why)
     PartNotInArchive, // %1: the reference as the page resolves it
     PictureMissing, // %1: the reference; a plain HTML page's picture or style sheet
     BrokenLink, // %1: the reference

@@ -61,6 +61,10 @@ public:
             add(*page.malformed, {});
             return;
         }
+        if (page.archive && page.archive->isError()) {
+            add(Message::PageShownAsError, { page.archive->error() });
+            return;
+        }
         m_report.read = true;
         m_report.title = page.title();
         if (page.archive)

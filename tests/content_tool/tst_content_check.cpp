@@ -1,4 +1,5 @@
 #include "archive/archive_bounds.h"
+#include "archive/served_archive.h"
 #include "content_tool/content_check.h"
 #include "content_tool/findings.h"
 #include "content_tool/html_text.h"
@@ -158,6 +159,10 @@ void TestContentCheck::damagedFolder_data()
     QTest::addRow("page nested too deep")
         << Damage::Write << topic << fixture::nestedArchive(kMaxMultiparts + 1)
         << Finding { Message::DeepNesting, topic, {} };
+    QTest::addRow("page the viewer shows as its error page")
+        << Damage::Write << topic
+        << page(u"<img src=\"6_files/a.png\">"_s.repeated(kMaxFetchedReferences + 1))
+        << Finding { Message::PageShownAsError, topic, { u"В странице слишком много ссылок."_s } };
     QTest::addRow("picture not in the archive")
         << Damage::Write << topic << page(u"<img src=\"6_files/image009.png\">"_s)
         << Finding { Message::PartNotInArchive, topic, { u"6_files/image009.png"_s } };
