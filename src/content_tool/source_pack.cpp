@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace handbook {
 
@@ -522,20 +523,37 @@ private:
         return replaceReferences(bytes, references, replacements);
     }
 
-    QByteArray link(const QUrl &base, const QString &value, const QByteArray &raw)
+    // Where a reference leads below source/; nothing when it is ignored, or when it leads out of
+    // source/ or through a link, each said as a finding.
+    struct Target
     {
-        const Resolved resolved = resolve(base, value);
+        Resolved resolved;
+        SourceTree::Lookup found;
+    };
+    std::optional<Target> lookUp(const QUrl &base, const QString &value)
+    {
+        Resolved resolved = resolve(base, value);
         if (resolved.where == Resolved::Where::Ignored)
             return {};
         if (resolved.where == Resolved::Where::Outside) {
             add(Message::SourceLeadsOut, value);
             return {};
         }
-        const SourceTree::Lookup found = m_packer.m_tree.find(resolved.segments);
-        switch (found.found) {
-        case SourceTree::Found::ThroughLink:
+        SourceTree::Lookup found = m_packer.m_tree.find(resolved.segments);
+        if (found.found == SourceTree::Found::ThroughLink) {
             add(Message::SourceThroughLink, value);
             return {};
+        }
+        return Target { std::move(resolved), std::move(found) };
+    }
+
+    QByteArray link(const QUrl &base, const QString &value, const QByteArray &raw)
+    {
+        const std::optional<Target> target = lookUp(base, value);
+        if (!target)
+            return {};
+        const auto &[resolved, found] = *target;
+        switch (found.found) {
         case SourceTree::Found::File:
             if (isPageName(found.relative) && !isStartPage(found.relative))
                 return linkToArchive(raw);
@@ -545,6 +563,7 @@ private:
         case SourceTree::Found::Missing:
         case SourceTree::Found::Folder:
         case SourceTree::Found::NotRegular:
+        case SourceTree::Found::ThroughLink: // said by lookUp
             break;
         }
         // A link written to the archive a source page becomes is fine as it is.
@@ -559,18 +578,10 @@ private:
 
     QByteArray shown(const QUrl &base, const QString &value, const QByteArray &raw, bool frame)
     {
-        const Resolved resolved = resolve(base, value);
-        if (resolved.where == Resolved::Where::Ignored)
+        const std::optional<Target> target = lookUp(base, value);
+        if (!target)
             return {};
-        if (resolved.where == Resolved::Where::Outside) {
-            add(Message::SourceLeadsOut, value);
-            return {};
-        }
-        const SourceTree::Lookup found = m_packer.m_tree.find(resolved.segments);
-        if (found.found == SourceTree::Found::ThroughLink) {
-            add(Message::SourceThroughLink, value);
-            return {};
-        }
+        const auto &[resolved, found] = *target;
         if (found.found == SourceTree::Found::NotRegular) {
             // A FIFO or a device is never opened: it could keep the build waiting.
             m_file.findings.append({ Message::NotRegularFile, sourcePath(found.relative), {} });
